@@ -1,0 +1,21 @@
+// The entry: the configuration file's length alone chooses the mode. More
+// than 1 byte is a configured board (launch mode), else a first run (setup).
+#include "app/locations.hpp"
+#include "app/outpost.hpp"
+#include "fail/program_end.hpp"
+#include "io/file_channel.hpp"
+
+constexpr int16_t onlyChannel = 1;
+
+void runOutpost() {
+    startProgram();
+    openChannel(text("outpost.cfg"), text("r"), 128, onlyChannel, stepProbeOpen);
+    if (channelLength(onlyChannel, stepProbeLength) > 1) {
+        closeAll(stepProbeCloseForLaunch);
+        runLaunchMode();
+    }
+    closeAll(stepProbeCloseForSetup);
+    runSetupMode();
+}
+
+void runLaunchMode() { writeLaunchScript(readLaunchInputs()); }

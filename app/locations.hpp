@@ -1,0 +1,47 @@
+// The location number of every step that can fail, shown in the error report
+// as "pgm-ctr". They grow in the order the steps run and are spaced by 10 so
+// a step can be put between two without renumbering the rest.
+#pragma once
+#include "fail/error_numbers.hpp"
+
+enum Step : Location {
+    // Start-up: the probe of the configuration file.
+    stepProbeOpen = 10,
+    stepProbeLength = 20,
+    stepProbeCloseForLaunch = 30,
+    stepProbeCloseForSetup = 40,
+
+    // Setup mode.
+    stepAskMainDir = 100,
+    stepDefaultMainDir = 110,
+    stepAskBoardDir = 120,
+    stepDefaultBoardDir = 130,
+    stepAskCallerBatch = 140,
+    stepConfigCreate = 150,
+    stepConfigWriteMainDir = 160,
+    stepConfigEndMainDir = 170,
+    stepConfigWriteBoardDir = 180,
+    stepConfigEndBoardDir = 190,
+    stepConfigWriteCallerBatch = 200,
+    stepConfigEndCallerBatch = 210,
+    stepConfigClose = 220,
+
+    // Launch mode: reading the configuration and the drop file.
+    stepConfigOpen = 300,
+    stepReadMainDir = 310,
+    stepReadBoardDir = 320,
+    stepReadCallerBatch = 330,
+    stepConfigCloseRead = 340,
+    stepDropFileOpen = 350,
+    stepDropFileLine1 = 360,
+    stepDropFileSpeed = 370,
+    stepDropFileLines3To19 = 380,
+    stepDropFileClose = 390,
+
+    // Launch mode: the launch script, one step per piece and per line end.
+    stepChangeToBoardDir = 400,
+    stepFormReturnCommand = 410,
+    stepScriptCreate = 420,
+    stepScriptFirstPiece = 430,  // then 440, 450 ... in the script's order
+    stepScriptClose = 760,  // after the 33 pieces (430-750)
+};

@@ -1,0 +1,132 @@
+// The screen model over the machine's text cells. Cursor positions here count
+// from 1; the machine counts from 0.
+#include "io/console.hpp"
+
+#include "io/limits.hpp"
+#include "machine/machine.hpp"
+
+ConsoleState console;
+
+namespace {
+
+constexpr uint8_t textAttribute = 0x07;
+constexpr uint8_t windowLines = 24;
+constexpr uint8_t screenLines = 25;
+
+void fillLine(uint8_t line) {
+    for (uint8_t column = 1; column <= console.columns; ++column)
+        machine::writeCell(static_cast<uint8_t>(line - 1), static_cast<uint8_t>(column - 1), ' ', console.attribute);
+}
+
+void scrollWindow() {
+    for (uint8_t line = 2; line <= windowLines; ++line)
+        for (uint8_t column = 0; column < console.columns; ++column) {
+            uint16_t cell = machine::readCell(static_cast<uint8_t>(line - 1), column);
+            machine::writeCell(static_cast<uint8_t>(line - 2), column, static_cast<uint8_t>(cell),
+                               static_cast<uint8_t>(cell >> 8));
+        }
+    fillLine(windowLines);
+}
+
+void lineBreak() {
+    console.column = 1;
+    if (console.line < windowLines) {
+        ++console.line;
+        return;
+    }
+    console.line = windowLines;
+    scrollWindow();
+}
+
+void cursorLeft() {
+    if (console.column > 1) {
+        --console.column;
+    } else if (console.line > 1) {
+        --console.line;
+        console.column = console.columns;
+    }
+}
+
+void storeCharacter(uint8_t character) {
+    machine::writeCell(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1), character,
+                       console.attribute);
+    if (console.column == console.columns)
+        lineBreak();
+    else
+        ++console.column;
+}
+
+void home() {
+    console.line = 1;
+    console.column = 1;
+}
+
+void writeOne(uint8_t character) {
+    switch (character) {
+        case 0x07: break;  // no sound: the console never beeps
+        case 0x09:
+            do storeCharacter(' ');
+            while ((console.column - 1) % 8 != 0);
+            break;
+        case 0x0A:
+        case 0x0D: lineBreak(); break;
+        case 0x0B: home(); break;
+        case 0x0C: clearScreen(); break;
+        case 0x1C:
+            if (console.column < console.columns) ++console.column;
+            break;
+        case 0x1D: cursorLeft(); break;
+        case 0x1E:
+            if (console.line > 1) --console.line;
+            break;
+        case 0x1F:
+            if (console.line < windowLines) ++console.line;
+            break;
+        default: storeCharacter(character);
+    }
+}
+
+void showCursorWhereItIs() {
+    machine::placeCursor(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1));
+}
+
+}  // namespace
+
+void consoleSetUp() {
+    machine::DisplayStart start = machine::displayStart();
+    console.columns = start.modeColumns == 40 ? 40 : 80;
+    console.startLine = start.cursorRow < screenLines ? static_cast<uint8_t>(start.cursorRow + 1) : screenLines;
+    console.startColumn =
+        start.cursorColumn < console.columns ? static_cast<uint8_t>(start.cursorColumn + 1) : console.columns;
+    console.startShape = start.cursorShape;
+    console.line = console.startLine;
+    console.column = console.startColumn;
+    console.attribute = textAttribute;
+    console.cursorVisible = false;
+    machine::hideCursor();
+}
+
+void consoleHandBack() {
+    showCursorWhereItIs();
+    machine::setCursorShape(console.startShape);
+}
+
+void consoleUseTextAttribute() { console.attribute = textAttribute; }
+
+void screenWrite(TextView characters) {
+    for (uint16_t i = 0; i < characters.length; ++i) writeOne(static_cast<uint8_t>(characters.bytes[i]));
+    if (console.cursorVisible) showCursorWhereItIs();
+}
+
+void clearScreen() {
+    home();
+    for (uint8_t line = 1; line <= screenLines; ++line) fillLine(line);
+    home();
+}
+
+void printText(TextView text) {
+    if (console.column - 1 + text.length > console.columns) lineBreak();
+    screenWrite(text);
+}
+
+void printNewline() { screenWrite(text("\r")); }

@@ -1,0 +1,59 @@
+#include "io/dos_file.hpp"
+
+#include "fail/error_report.hpp"
+#include "io/error_maps.hpp"
+
+namespace {
+
+// A critical error counts for the call in which it arose, even when DOS
+// itself then reports success.
+FileResult judged(machine::DosResult result) {
+    int16_t critical = machine::criticalNote();
+    if (critical >= 0) return FileResult{errorFromCriticalCode(static_cast<uint16_t>(critical)), 0};
+    if (result.failed) return FileResult{errorFromDosCode(result.errorCode), 0};
+    return FileResult{errorNone, result.value};
+}
+
+}  // namespace
+
+FileResult dosCreate(const char* name) {
+    machine::clearCriticalNote();
+    return judged(machine::createFile(name));
+}
+
+FileResult dosOpen(const char* name, machine::Access access) {
+    machine::clearCriticalNote();
+    return judged(machine::openFile(name, access));
+}
+
+FileResult dosClose(uint16_t handle) {
+    machine::clearCriticalNote();
+    return judged(machine::closeFile(handle));
+}
+
+FileResult dosRead(uint16_t handle, void* buffer, uint16_t count) {
+    machine::clearCriticalNote();
+    return judged(machine::readFile(handle, buffer, count));
+}
+
+FileResult dosWrite(uint16_t handle, const void* bytes, uint16_t count) {
+    machine::clearCriticalNote();
+    FileResult result = judged(machine::writeFile(handle, bytes, count));
+    if (result.error == errorNone && result.value < count) result.error = errorDiskFull;
+    return result;
+}
+
+FileResult dosSeek(uint16_t handle, int32_t offset, machine::SeekFrom from) {
+    machine::clearCriticalNote();
+    return judged(machine::seekFile(handle, offset, from));
+}
+
+bool dosChangeDirectory(const char* path) {
+    machine::clearCriticalNote();
+    return !machine::changeDirectory(path).failed;
+}
+
+uint32_t valueOrFail(FileResult result, Location at) {
+    if (result.error != errorNone) runError(result.error, at);
+    return result.value;
+}

@@ -1,0 +1,26 @@
+// The one place that calls the machine's file services: each call clears the
+// critical-error note, makes the DOS call, reads the note and turns a failure
+// into the program's error number. Nothing here raises the error itself.
+#pragma once
+#include <cstdint>
+
+#include "fail/error_numbers.hpp"
+#include "machine/machine.hpp"
+
+struct [[nodiscard]] FileResult {
+    ErrorNumber error;  // errorNone on success
+    uint32_t value;
+};
+
+FileResult dosCreate(const char* name);
+FileResult dosOpen(const char* name, machine::Access access);
+FileResult dosClose(uint16_t handle);
+FileResult dosRead(uint16_t handle, void* buffer, uint16_t count);
+FileResult dosWrite(uint16_t handle, const void* bytes, uint16_t count);  // short: 61
+FileResult dosSeek(uint16_t handle, int32_t offset, machine::SeekFrom from);
+
+// Only DOS's own verdict counts for a directory change, never a critical note.
+[[nodiscard]] bool dosChangeDirectory(const char* path);
+
+// The result's value, or the report of its error at `at`.
+uint32_t valueOrFail(FileResult result, Location at);

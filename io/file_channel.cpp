@@ -1,0 +1,133 @@
+#include "io/file_channel.hpp"
+
+#include <cstddef>
+
+#include "fail/error_report.hpp"
+#include "io/dos_file.hpp"
+#include "io/limits.hpp"
+#include "io/string_pool.hpp"
+
+namespace {
+
+Channel* firstChannel;
+
+char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name or path as DOS takes it: cut to 255 bytes, zero-terminated.
+void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
+    uint16_t length = from.length < longestDosName ? from.length : longestDosName;
+    for (uint16_t i = 0; i < length; ++i) out[i] = upper ? upperCase(from.bytes[i]) : from.bytes[i];
+    out[length] = '\0';
+}
+
+Channel* findChannel(int16_t number) {
+    for (Channel* channel = firstChannel; channel != nullptr; channel = channel->next)
+        if (channel->number == number) return channel;
+    return nullptr;
+}
+
+// Modes A, R and B open an existing file and create a missing one.
+FileResult openOrCreate(const char* name, machine::Access access) {
+    FileResult opened = dosOpen(name, access);
+    if (opened.error == errorFileNotFound) return dosCreate(name);
+    return opened;
+}
+
+FileResult openForMode(const char* name, char mode) {
+    switch (mode) {
+        case 'I': return dosOpen(name, machine::Access::read);
+        case 'O': return dosCreate(name);
+        case 'A': return openOrCreate(name, machine::Access::write);
+        default: return openOrCreate(name, machine::Access::readWrite);
+    }
+}
+
+// Closes and releases every entry; the last close failure, if any.
+ErrorNumber closeEveryChannel() {
+    ErrorNumber failure = errorNone;
+    while (firstChannel != nullptr) {
+        Channel* channel = firstChannel;
+        firstChannel = channel->next;
+        FileResult closed = dosClose(channel->handle);
+        if (closed.error != errorNone) failure = closed.error;
+        stringPoolGive(channel);
+    }
+    return failure;
+}
+
+}  // namespace
+
+void channelTableReset() { firstChannel = nullptr; }
+
+void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_t number, Location at) {
+    if (modeText.length == 0) runError(errorBadChannel, at);
+    char mode = upperCase(modeText.bytes[0]);
+    if (mode != 'A' && mode != 'B' && mode != 'I' && mode != 'O' && mode != 'R') runError(errorBadChannel, at);
+
+    char dosName[longestDosName + 1];
+    toDosString(name, true, dosName);
+    if (dosName[0] == '\0') runError(errorEmptyName, at);
+
+    if (mode == 'R' && (recordLength < 1 || recordLength > longestRecordLength)) runError(errorBadRecordLength, at);
+    if (mode == 'I') recordLength = readBlockBytes;
+    if (mode != 'R' && mode != 'I') recordLength = 1;
+
+    if (findChannel(number) != nullptr) runError(errorChannelOpen, at);
+
+    // Taken before DOS is asked, so a full pool fails before a file is touched.
+    void* memory = stringPoolTake(static_cast<uint16_t>(offsetof(Channel, buffer) + recordLength));
+    if (memory == nullptr) runError(errorPoolFull, at);
+    Channel& channel = *static_cast<Channel*>(memory);
+    channel.next = nullptr;
+    channel.number = number;
+    channel.mode = mode;
+    channel.recordLength = recordLength;
+    channel.readIndex = 0;
+
+    channel.handle = static_cast<uint16_t>(valueOrFail(openForMode(dosName, mode), at));
+
+    // In the table from here on, so a failing step below still closes it.
+    Channel** tail = &firstChannel;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = &channel;
+
+    (void)valueOrFail(dosSeek(channel.handle, 0, machine::SeekFrom::end), at);
+    if (mode != 'A') (void)valueOrFail(dosSeek(channel.handle, 0, machine::SeekFrom::start), at);
+    if (mode == 'I') fillReadBuffer(channel, at);
+}
+
+uint32_t channelLength(int16_t number, Location at) {
+    Channel* channel = findChannel(number);
+    if (channel == nullptr) runError(errorBadChannel, at);
+    uint32_t position = valueOrFail(dosSeek(channel->handle, 0, machine::SeekFrom::current), at);
+    uint32_t length = valueOrFail(dosSeek(channel->handle, 0, machine::SeekFrom::end), at);
+    (void)valueOrFail(dosSeek(channel->handle, static_cast<int32_t>(position), machine::SeekFrom::start), at);
+    return length;
+}
+
+void closeAll(Location at) {
+    ErrorNumber failure = closeEveryChannel();
+    if (failure != errorNone) runError(failure, at);
+}
+
+void releaseAllChannels() { (void)closeEveryChannel(); }
+
+void changeDirectory(TextView path, Location at) {
+    char dosPath[longestDosName + 1];
+    toDosString(path, false, dosPath);
+    if (!dosChangeDirectory(dosPath)) runError(errorPathNotFound, at);
+}
+
+Channel& channelForUse(int16_t number, const char* acceptedModes, Location at) {
+    Channel* channel = findChannel(number);
+    if (channel == nullptr) runError(errorBadChannel, at);
+    for (const char* mode = acceptedModes; *mode != '\0'; ++mode)
+        if (*mode == channel->mode) return *channel;
+    runError(errorBadChannel, at);
+}
+
+void fillReadBuffer(Channel& channel, Location at) {
+    uint32_t delivered = valueOrFail(dosRead(channel.handle, channel.buffer, readBlockBytes), at);
+    if (delivered < readBlockBytes) channel.buffer[delivered] = endMarker;
+    channel.readIndex = 0;
+}

@@ -1,0 +1,19 @@
+// The few tunables of the core, each with the reason for its value.
+#pragma once
+#include <cstdint>
+
+// The string pool holds every string value and channel entry. On DOS it shares
+// one 64 KiB segment with code (under 8 KiB) and stack, and must take the
+// largest channel entry, a mode R record buffer of 32,735 bytes. Test builds
+// may set a larger pool to join values near the longest allowed.
+#ifndef OUTPOST_POOL_BYTES
+#define OUTPOST_POOL_BYTES 40960
+#endif
+constexpr uint32_t poolBytes = OUTPOST_POOL_BYTES;
+
+constexpr uint16_t longestValue = 32767;       // a string value's longest length
+constexpr uint16_t longestReadValue = 255;     // a field, a line or a typed answer
+constexpr uint16_t longestDosName = 255;       // names and paths are cut to this
+constexpr uint16_t readBlockBytes = 128;       // one DOS read per block of input
+constexpr uint16_t longestRecordLength = 32735;
+constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file

@@ -1,0 +1,63 @@
+// First fit over a list of blocks laid end to end in the arena; neighbouring
+// free blocks are merged as the list is walked, so released space is reused.
+#include "io/string_pool.hpp"
+
+#include "io/limits.hpp"
+
+namespace {
+
+struct BlockHeader {
+    uint32_t size;  // bytes of the block, header included
+    uint32_t free;
+};
+
+constexpr uint32_t headerBytes = sizeof(BlockHeader);
+
+alignas(4) uint8_t arena[poolBytes];
+uint32_t usedBytes;
+int32_t allocationsBeforeFailure = -1;
+
+BlockHeader* blockAt(uint32_t offset) { return reinterpret_cast<BlockHeader*>(arena + offset); }
+
+}  // namespace
+
+void stringPoolReset() {
+    BlockHeader* whole = blockAt(0);
+    whole->size = poolBytes;
+    whole->free = 1;
+    usedBytes = 0;
+}
+
+void stringPoolFailAfter(int32_t allocations) { allocationsBeforeFailure = allocations; }
+
+void* stringPoolTake(uint16_t bytes) {
+    if (allocationsBeforeFailure == 0) return nullptr;
+    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
+    uint32_t needed = (headerBytes + bytes + 3u) & ~3u;
+    for (uint32_t offset = 0; offset < poolBytes; offset += blockAt(offset)->size) {
+        BlockHeader* block = blockAt(offset);
+        if (!block->free) continue;
+        while (offset + block->size < poolBytes && blockAt(offset + block->size)->free)
+            block->size += blockAt(offset + block->size)->size;
+        if (block->size < needed) continue;
+        if (block->size - needed >= headerBytes + 4) {
+            BlockHeader* rest = blockAt(offset + needed);
+            rest->size = block->size - needed;
+            rest->free = 1;
+            block->size = needed;
+        }
+        block->free = 0;
+        usedBytes += block->size;
+        return block + 1;
+    }
+    return nullptr;
+}
+
+void stringPoolGive(void* bytes) {
+    if (bytes == nullptr) return;
+    BlockHeader* block = static_cast<BlockHeader*>(bytes) - 1;
+    block->free = 1;
+    usedBytes -= block->size;
+}
+
+uint32_t stringPoolBytesInUse() { return usedBytes; }

@@ -1,0 +1,50 @@
+#include "io/string_value.hpp"
+
+#include "fail/error_report.hpp"
+#include "io/limits.hpp"
+#include "io/string_pool.hpp"
+
+StringValue::StringValue(StringValue&& other) : bytes_(other.bytes_), length_(other.length_) {
+    other.bytes_ = nullptr;
+    other.length_ = 0;
+}
+
+StringValue& StringValue::operator=(StringValue&& other) {
+    if (this != &other) {
+        stringPoolGive(bytes_);
+        bytes_ = other.bytes_;
+        length_ = other.length_;
+        other.bytes_ = nullptr;
+        other.length_ = 0;
+    }
+    return *this;
+}
+
+StringValue::~StringValue() { stringPoolGive(bytes_); }
+
+StringValue StringValue::withLength(uint16_t length, Location at) {
+    StringValue value;
+    if (length == 0) return value;  // an empty value holds no bytes to keep
+    value.bytes_ = static_cast<char*>(stringPoolTake(length));
+    if (value.bytes_ == nullptr) runError(errorPoolFull, at);
+    value.length_ = length;
+    return value;
+}
+
+StringValue copyString(TextView value, Location at) { return concatStrings(value, TextView{nullptr, 0}, at); }
+
+StringValue concatStrings(TextView a, TextView b, Location at) {
+    if (static_cast<uint32_t>(a.length) + b.length > longestValue) runError(errorValueTooLong, at);
+    StringValue joined = StringValue::withLength(static_cast<uint16_t>(a.length + b.length), at);
+    char* out = joined.bytes();
+    for (uint16_t i = 0; i < a.length; ++i) *out++ = a.bytes[i];
+    for (uint16_t i = 0; i < b.length; ++i) *out++ = b.bytes[i];
+    return joined;
+}
+
+bool stringsEqual(TextView a, TextView b) {
+    if (a.length != b.length) return false;
+    for (uint16_t i = 0; i < a.length; ++i)
+        if (a.bytes[i] != b.bytes[i]) return false;
+    return true;
+}

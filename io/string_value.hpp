@@ -1,0 +1,49 @@
+// String values: up to 32,767 bytes with an explicit length, owned by one
+// variable, taken from the string pool. TextView is a borrowed look at bytes
+// (a value or a constant text) for the operations that only read.
+#pragma once
+#include <cstdint>
+
+#include "fail/error_numbers.hpp"
+
+struct TextView {
+    const char* bytes;
+    uint16_t length;
+};
+
+template <uint16_t N>
+constexpr TextView text(const char (&literal)[N]) {
+    return TextView{literal, static_cast<uint16_t>(N - 1)};
+}
+
+// Move-only: a copy needs room in the pool, so it is an explicit step
+// (copyString) with the location of the step that makes it.
+class StringValue {
+public:
+    StringValue() = default;
+    StringValue(StringValue&& other);
+    StringValue& operator=(StringValue&& other);
+    StringValue(const StringValue&) = delete;
+    StringValue& operator=(const StringValue&) = delete;
+    ~StringValue();
+
+    // A value of length bytes, its content to be filled by the caller;
+    // error 14 at `at` when the pool has no room.
+    static StringValue withLength(uint16_t length, Location at);
+
+    TextView view() const { return TextView{bytes_, length_}; }
+    char* bytes() { return bytes_; }
+    uint16_t length() const { return length_; }
+
+private:
+    char* bytes_ = nullptr;
+    uint16_t length_ = 0;
+};
+
+// Assignment from a value the variable does not own: its own copy.
+StringValue copyString(TextView value, Location at);
+
+// a followed by b; error 15 beyond 32,767 bytes, 14 when the pool is full.
+StringValue concatStrings(TextView a, TextView b, Location at);
+
+bool stringsEqual(TextView a, TextView b);

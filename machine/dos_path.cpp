@@ -1,0 +1,59 @@
+#include "machine/dos_path.hpp"
+
+#include <algorithm>
+
+namespace dospath {
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
+Resolved resolve(const std::string& path, char currentDrive, const std::array<Components, 26>& currentDirs) {
+    Resolved result{false, currentDrive, {}};
+    std::string rest = path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        char letter = upper(rest.substr(0, 1))[0];
+        if (letter < 'A' || letter > 'Z') return result;
+        result.drive = letter;
+        rest = rest.substr(2);
+    }
+    if (rest.empty()) return result;
+    bool fromRoot = rest[0] == '\\' || rest[0] == '/';
+    if (!fromRoot) result.components = currentDirs[result.drive - 'A'];
+    std::string part;
+    auto takePart = [&]() -> bool {
+        if (part.empty() || part == ".") {
+        } else if (part == "..") {
+            if (result.components.empty()) return false;
+            result.components.pop_back();
+        } else {
+            result.components.push_back(part);
+        }
+        part.clear();
+        return true;
+    };
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!takePart()) return result;
+        } else {
+            part += c;
+        }
+    }
+    if (!takePart()) return result;
+    result.ok = true;
+    return result;
+}
+
+std::string pickName(const std::vector<std::string>& names, const std::string& wanted) {
+    if (std::find(names.begin(), names.end(), wanted) != names.end()) return wanted;
+    std::string best;
+    for (const std::string& name : names)
+        if (sameNameIgnoringCase(name, wanted) && (best.empty() || name < best)) best = name;
+    return best;
+}
+
+}  // namespace dospath

@@ -1,0 +1,31 @@
+// DOS path rules shared by the Linux machine and the test machine: drive
+// letters, both separators, "." and "..", per-drive current directories, and
+// names matched without regard to case.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+namespace dospath {
+
+using Components = std::vector<std::string>;
+
+struct Resolved {
+    bool ok;              // false: ".." above the root, or an empty path
+    char drive;           // 'A'-'Z'
+    Components components;
+};
+
+// Resolves path against the current drive and that drive's current directory.
+Resolved resolve(const std::string& path, char currentDrive, const std::array<Components, 26>& currentDirs);
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b);
+
+// Of the names in a folder, the one that `wanted` names: the one spelled
+// exactly so, else the first in byte order that matches without regard to
+// case; empty when none does.
+std::string pickName(const std::vector<std::string>& names, const std::string& wanted);
+
+std::string upper(std::string text);
+
+}  // namespace dospath

@@ -1,0 +1,149 @@
+// DOS drives over host folders. OUTPOST_DRIVE_<L> names drive L:'s root, as
+// DOSBox's mount does; each drive keeps its own current directory, and no
+// path leaves its drive's root.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+
+#include "machine/dos_path.hpp"
+#include "machine/host/host.hpp"
+
+namespace host {
+namespace {
+
+std::array<std::string, 26> roots;  // host folder of each drive, empty: none
+std::array<dospath::Components, 26> currentDirs;
+char currentDrive = 'C';
+
+std::string realFolder(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Walks the folders of a resolved path, matching each name without regard
+// to case. `keep` components are walked; their host names replace the asked.
+bool walkFolders(const dospath::Resolved& where, std::size_t keep, std::string& folder, dospath::Components& names) {
+    folder = roots[where.drive - 'A'];
+    names.clear();
+    for (std::size_t i = 0; i < keep; ++i) {
+        std::string found = dospath::pickName(namesIn(folder), where.components[i]);
+        if (found.empty() || !isFolder(join(folder, found))) return false;
+        folder = join(folder, found);
+        names.push_back(found);
+    }
+    return true;
+}
+
+dospath::Resolved resolved(const char* dosPath) {
+    dospath::Resolved where = dospath::resolve(dosPath, currentDrive, currentDirs);
+    if (where.ok && roots[where.drive - 'A'].empty()) where.ok = false;
+    return where;
+}
+
+}  // namespace
+
+bool setUpDrives(std::string& problem) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const char* folder = getenv((std::string("OUTPOST_DRIVE_") + letter).c_str());
+        if (folder == nullptr) continue;
+        roots[letter - 'A'] = realFolder(folder);
+        if (roots[letter - 'A'].empty() || !isFolder(roots[letter - 'A'])) {
+            problem = std::string("OUTPOST_DRIVE_") + letter + " is not a folder: " + folder;
+            return false;
+        }
+    }
+    bool anySet = false;
+    for (const std::string& root : roots) anySet = anySet || !root.empty();
+    if (!anySet) roots['C' - 'A'] = "/";
+
+    std::string start = realFolder(".");
+    std::size_t longest = 0;
+    bool found = false;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string& root = roots[letter - 'A'];
+        if (root.empty()) continue;
+        bool inside = root == "/" || start == root || start.compare(0, root.size() + 1, root + "/") == 0;
+        if (inside && (!found || root.size() > longest)) {
+            found = true;
+            longest = root.size();
+            currentDrive = letter;
+        }
+    }
+    if (!found) {
+        problem = "the start folder lies on no drive; set OUTPOST_DRIVE_<L> to a folder that holds it";
+        return false;
+    }
+    std::string rest = start.substr(roots[currentDrive - 'A'] == "/" ? 0 : longest);
+    dospath::Components& parts = currentDirs[currentDrive - 'A'];
+    std::string part;
+    for (char c : rest + "/") {
+        if (c != '/') {
+            part += c;
+        } else if (!part.empty()) {
+            parts.push_back(part);
+            part.clear();
+        }
+    }
+    return true;
+}
+
+HostFile locateFile(const char* dosName) {
+    HostFile file{3, false, false, false, ""};
+    dospath::Resolved where = resolved(dosName);
+    if (!where.ok) return file;
+    std::string folder;
+    dospath::Components names;
+    if (where.components.empty()) {  // the root itself
+        file = HostFile{0, true, true, false, roots[where.drive - 'A']};
+        return file;
+    }
+    if (!walkFolders(where, where.components.size() - 1, folder, names)) return file;
+    const std::string& leaf = where.components.back();
+    std::string found = dospath::pickName(namesIn(folder), leaf);
+    file.error = 0;
+    file.exists = !found.empty();
+    file.path = join(folder, file.exists ? found : leaf);
+    struct stat info;
+    if (file.exists && stat(file.path.c_str(), &info) == 0) {
+        file.isFolder = S_ISDIR(info.st_mode);
+        file.readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+    return file;
+}
+
+uint16_t changeDirectory(const char* dosPath) {
+    dospath::Resolved where = resolved(dosPath);
+    if (!where.ok) return 3;
+    std::string folder;
+    dospath::Components names;
+    if (!walkFolders(where, where.components.size(), folder, names)) return 3;
+    currentDirs[where.drive - 'A'] = names;
+    return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// outpost: OUTPOST on Linux. DOS drives map onto host folders; the screen is
+// the terminal. A Linux process cannot change its parent's directory, so the
+// directory change of a launch run ends with the process.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/outpost.hpp"
+#include "machine/host/host.hpp"
+#include "machine/machine.hpp"
+
+int main() {
+    signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write comes back short instead
+    std::string problem;
+    if (!host::setUpDrives(problem)) {
+        fprintf(stderr, "outpost: %s\n", problem.c_str());
+        return 76;
+    }
+    host::setUpTerminal();
+    runOutpost();
+}
+
+namespace machine {
+
+void exitProgram(uint8_t status) {
+    host::writeFinalScreen();
+    host::restoreTerminal();
+    fflush(stdout);
+    std::_Exit(status);
+}
+
+}  // namespace machine

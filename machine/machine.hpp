@@ -1,0 +1,82 @@
+// The port: everything the core asks of the machine it runs on, at the level
+// of the DOS and BIOS calls themselves. One implementation is linked into each
+// build (machine/dos, machine/host, tests/fake); the core knows nothing else.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace machine {
+
+// The outcome of one DOS file call. When failed is set, errorCode is DOS's own
+// error code (2 file not found, 3 path not found, 5 access denied ...) and
+// value means nothing. Otherwise value is the call's result.
+struct [[nodiscard]] DosResult {
+    bool failed;
+    uint16_t errorCode;
+    uint32_t value;
+};
+
+enum class Access : uint8_t { read = 0, write = 1, readWrite = 2 };
+enum class SeekFrom : uint8_t { start = 0, current = 1, end = 2 };
+
+// Create a file with normal attributes, or cut an existing one to length 0
+// (3Ch). name is zero-terminated. value: the new handle.
+DosResult createFile(const char* name);
+
+// Open an existing file (3Dh). value: the handle. A missing file is code 2,
+// a missing folder on the way code 3, read-write on a read-only file code 5.
+DosResult openFile(const char* name, Access access);
+
+// Close a handle (3Eh). The handle is gone afterwards even when this fails.
+DosResult closeFile(uint16_t handle);
+
+// Read up to count bytes (3Fh). value: the bytes delivered; 0 at end of file.
+DosResult readFile(uint16_t handle, void* buffer, uint16_t count);
+
+// Write count bytes, count > 0 (40h). value: the bytes written. A full disk is
+// not a failure here: it shows as value < count, which the caller judges.
+DosResult writeFile(uint16_t handle, const void* bytes, uint16_t count);
+
+// Move the file pointer (42h). value: the new position from the start.
+DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from);
+
+// Change the current directory of the drive the path names, or of the
+// current drive (3Bh). The current drive never changes.
+DosResult changeDirectory(const char* path);
+
+// The critical-error answer: while installed, every critical error is answered
+// "ignore" and its code (0-15) noted. criticalNote() is -1 with no note.
+void installCriticalHandler();
+void removeCriticalHandler();
+void clearCriticalNote();
+int16_t criticalNote();
+
+// The display as found at start. Rows and columns count from 0 here.
+struct DisplayStart {
+    uint8_t modeColumns;   // columns of the text mode found (40 or 80)
+    uint8_t cursorRow;
+    uint8_t cursorColumn;
+    uint16_t cursorShape;  // start line << 8 | end line, as int 10h gives it
+};
+DisplayStart displayStart();
+
+// Text cells: character and attribute at (row, column), row 0-24.
+void writeCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);
+uint16_t readCell(uint8_t row, uint8_t column);  // attribute << 8 | character
+void placeCursor(uint8_t row, uint8_t column);
+void setCursorShape(uint16_t shape);
+void hideCursor();
+
+// Keyboard: a key is its character code and its scan code, as int 16h gives
+// them. nextKey waits for one.
+struct Key {
+    uint8_t character;
+    uint8_t scan;
+};
+bool keyWaiting();
+Key nextKey();
+
+// End the process with an exit status. Never returns.
+[[noreturn]] void exitProgram(uint8_t status);
+
+}  // namespace machine
