@@ -9,9 +9,10 @@ namespace {
 // itself then reports success.
 FileResult judged(machine::DosResult result) {
     int16_t critical = machine::criticalNote();
-    if (critical >= 0) return FileResult{errorFromCriticalCode(static_cast<uint16_t>(critical)), 0};
-    if (result.failed) return FileResult{errorFromDosCode(result.errorCode), 0};
-    return FileResult{errorNone, result.value};
+    if (critical >= 0)
+        return FileResult{errorFromCriticalCode(static_cast<uint16_t>(critical)), result.value, !result.failed};
+    if (result.failed) return FileResult{errorFromDosCode(result.errorCode), 0, false};
+    return FileResult{errorNone, result.value, true};
 }
 
 }  // namespace

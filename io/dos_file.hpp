@@ -10,6 +10,7 @@
 struct [[nodiscard]] FileResult {
     ErrorNumber error;  // errorNone on success
     uint32_t value;
+    bool dosSucceeded;  // DOS itself reported success (value is its result)
 };
 
 FileResult dosCreate(const char* name);

@@ -84,12 +84,17 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     channel.recordLength = recordLength;
     channel.readIndex = 0;
 
-    channel.handle = static_cast<uint16_t>(valueOrFail(openForMode(dosName, mode), at));
-
-    // In the table from here on, so a failing step below still closes it.
-    Channel** tail = &firstChannel;
-    while (*tail != nullptr) tail = &(*tail)->next;
-    *tail = &channel;
+    // In the table as soon as DOS holds a handle for it, so that the end of
+    // the program closes it even when this step fails: a critical error that
+    // DOS ignored leaves the file open.
+    FileResult opened = openForMode(dosName, mode);
+    if (opened.dosSucceeded) {
+        channel.handle = static_cast<uint16_t>(opened.value);
+        Channel** tail = &firstChannel;
+        while (*tail != nullptr) tail = &(*tail)->next;
+        *tail = &channel;
+    }
+    (void)valueOrFail(opened, at);
 
     (void)valueOrFail(dosSeek(channel.handle, 0, machine::SeekFrom::end), at);
     if (mode != 'A') (void)valueOrFail(dosSeek(channel.handle, 0, machine::SeekFrom::start), at);

@@ -147,6 +147,7 @@ static std::string keyOfPath(const std::string& path) {
 }
 
 bool hasFile(const std::string& path) { return state.files.count(keyOfPath(path)) != 0; }
+void removeFile(const std::string& path) { state.files.erase(keyOfPath(path)); }
 
 std::string fileBytes(const std::string& path) {
     auto found = state.files.find(keyOfPath(path));

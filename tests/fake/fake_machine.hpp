@@ -40,6 +40,7 @@ void reset();  // one empty C: drive, current; 80 columns; no keys; no fault
 void addFolder(const std::string& path);
 void putFile(const std::string& path, const std::string& bytes, bool readOnly = false);
 bool hasFile(const std::string& path);
+void removeFile(const std::string& path);
 std::string fileBytes(const std::string& path);
 std::map<std::string, File> allFiles();  // keyed by upper-case full path
 void setCurrentDirectory(const std::string& path);  // drive and folder

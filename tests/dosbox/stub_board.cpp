@@ -1,0 +1,50 @@
+// BBS.COM: a stand-in for the second board's program. Each start appends
+// one line to BBSLOG.TXT: its command tail, and which of door.bat, event.bat
+// and endbbs were there when it started. From the second start on it leaves
+// endbbs behind, as a board does when the caller leaves it.
+#include "machine/dos/dos_program.hpp"
+#include "machine/machine.hpp"
+
+namespace {
+
+bool exists(const char* name) {
+    machine::DosResult file = machine::openFile(name, machine::Access::read);
+    if (file.failed) return false;
+    (void)machine::closeFile(static_cast<uint16_t>(file.value));
+    return true;
+}
+
+uint16_t append(char* out, uint16_t at, const char* text) {
+    while (*text) out[at++] = *text++;
+    return at;
+}
+
+}  // namespace
+
+extern "C" void dosProgramMain() {
+    const volatile uint8_t* tail = reinterpret_cast<const volatile uint8_t*>(0x80);
+    static char line[200];
+    uint16_t length = append(line, 0, "tail=[");
+    for (uint8_t i = 0; i < tail[0] && i < 120; ++i) line[length++] = static_cast<char>(tail[1 + i]);
+    length = append(line, length, "] door.bat=");
+    length = append(line, length, exists("DOOR.BAT") ? "1" : "0");
+    length = append(line, length, " event.bat=");
+    length = append(line, length, exists("EVENT.BAT") ? "1" : "0");
+    length = append(line, length, " endbbs=");
+    length = append(line, length, exists("ENDBBS") ? "1" : "0");
+    length = append(line, length, "\r\n");
+
+    bool startedBefore = exists("BBSLOG.TXT");
+    machine::DosResult log = startedBefore ? machine::openFile("BBSLOG.TXT", machine::Access::write)
+                                           : machine::createFile("BBSLOG.TXT");
+    if (log.failed) machine::exitProgram(1);
+    uint16_t handle = static_cast<uint16_t>(log.value);
+    (void)machine::seekFile(handle, 0, machine::SeekFrom::end);
+    (void)machine::writeFile(handle, line, length);
+    (void)machine::closeFile(handle);
+    if (startedBefore) {
+        machine::DosResult end = machine::createFile("ENDBBS");
+        if (!end.failed) (void)machine::closeFile(static_cast<uint16_t>(end.value));
+    }
+    machine::exitProgram(0);
+}

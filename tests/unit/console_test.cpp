@@ -1,0 +1,146 @@
+// The screen model: wrap, scroll, line 25, 1Dh, the line-fit rule and clearing.
+#include "fail/error_report.hpp"
+#include "io/console.hpp"
+#include "tests/unit/harness.hpp"
+
+namespace {
+
+// The console set up on a screen of dots, the cursor at (row, column), 0-based.
+void startAt(uint8_t columns, uint8_t row, uint8_t column) {
+    fake::reset();
+    fake::fillScreen('.', 0x1E);
+    fake::setDisplay(columns, row, column);
+    (void)runStep([] {});
+}
+
+TEST(ScreenWrite, WrapsScrollsAndKeepsLine25) {
+    struct Case {
+        const char* name;
+        uint8_t columns, row, column;
+        std::string written;
+        int line, columnAfter;  // 1-based console position afterwards
+    } cases[] = {
+        {"a character in the last column wraps", 80, 0, 79, "x", 2, 1},
+        {"in 40 columns too", 40, 0, 39, "x", 2, 1},
+        {"a wrap on line 24 scrolls", 80, 23, 79, "x", 24, 1},
+        {"a line break from line 25 goes to line 24", 80, 24, 5, "\r", 24, 1},
+        {"1Dh from column 1 goes to the line above", 80, 3, 0, "\x1D", 3, 80},
+        {"1Dh at the top left does nothing", 80, 0, 0, "\x1D", 1, 1},
+        {"LF is a line break", 80, 2, 9, "\n", 4, 1},
+        {"other control codes are stored", 80, 0, 0, std::string("\x01\x08\x1B", 3), 1, 4},
+        {"tab to the next multiple of 8", 80, 0, 2, "\t", 1, 9},
+    };
+    for (const Case& c : cases) {
+        startAt(c.columns, c.row, c.column);
+        screenWrite(TextView{c.written.data(), static_cast<uint16_t>(c.written.size())});
+        EXPECT_EQ(console.line, c.line) << c.name;
+        EXPECT_EQ(console.column, c.columnAfter) << c.name;
+    }
+}
+
+TEST(ScreenWrite, ScrollMovesLines2To24UpAndBlanksLine24) {
+    startAt(80, 23, 0);
+    screenWrite(text("last"));
+    std::string before1 = fake::screenRow(1);
+    screenWrite(text("\r"));
+    EXPECT_EQ(fake::screenRow(0), before1);
+    EXPECT_EQ(fake::screenRow(22), "last" + std::string(76, '.'));
+    EXPECT_EQ(fake::screenRow(23), std::string(80, ' '));
+    EXPECT_EQ(fake::cell(23, 0) >> 8, 0x07);
+    EXPECT_EQ(fake::screenRow(24), std::string(80, '.'));  // line 25 untouched
+    EXPECT_EQ(console.line, 24);
+}
+
+TEST(ScreenWrite, CellsCarryAttribute07AndTheCursorStaysHidden) {
+    startAt(80, 0, 0);
+    EXPECT_TRUE(fake::cursorHidden());
+    screenWrite(text("AB"));
+    EXPECT_EQ(fake::cell(0, 0), 0x0741);
+    EXPECT_EQ(fake::cell(0, 1), 0x0742);
+    EXPECT_EQ(fake::cursorRow(), 0);
+    EXPECT_EQ(fake::cursorColumn(), 0);  // hidden: the hardware cursor is not moved
+}
+
+TEST(PrintText, FitsTheLineOrStartsAFreshOne) {
+    std::string w80(80, 'w'), w81(81, 'v');
+    struct Case {
+        const char* name;
+        uint8_t column;
+        std::string text;
+        int firstRow;  // 0-based row the text starts on
+        int line, columnAfter;
+    } cases[] = {
+        {"exactly W from column 1 fills the line", 0, w80, 0, 2, 1},
+        {"more than W from column 1 starts on a new line", 0, w81, 1, 3, 2},
+        {"a text that does not fit the rest", 75, "123456", 1, 2, 7},
+        {"a text that just fits the rest", 74, "123456", 0, 2, 1},
+        {"an empty text does nothing", 10, "", -1, 1, 11},
+    };
+    for (const Case& c : cases) {
+        startAt(80, 0, c.column);
+        printText(TextView{c.text.data(), static_cast<uint16_t>(c.text.size())});
+        EXPECT_EQ(console.line, c.line) << c.name;
+        EXPECT_EQ(console.column, c.columnAfter) << c.name;
+        if (c.firstRow == 1) {
+            EXPECT_EQ(fake::screenRow(0), std::string(80, '.')) << c.name;
+        }
+        if (c.firstRow >= 0) {
+            EXPECT_EQ(fake::cell(c.firstRow, c.firstRow ? 0 : c.column) & 0xFF, c.text[0]) << c.name;
+        }
+    }
+    startAt(80, 0, 0);
+    printText(TextView{w80.data(), 80});
+    printNewline();
+    EXPECT_EQ(console.line, 3);  // the line after the full one is left empty
+}
+
+TEST(ClearScreen, BlanksAll25LinesAndNothingBelow) {
+    startAt(80, 10, 10);
+    clearScreen();
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(fake::screenRow(row), std::string(80, ' ')) << row;
+    for (int row = 25; row < 50; ++row) EXPECT_EQ(fake::cell(row, 0), 0x1E2E) << row;
+    EXPECT_EQ(fake::cell(24, 79), 0x0720);
+    EXPECT_EQ(console.line, 1);
+    EXPECT_EQ(console.column, 1);
+}
+
+TEST(ConsoleHandBack, PutsTheCursorWhereOutputEndedInItsStartShape) {
+    fake::reset();
+    fake::setDisplay(80, 3, 0, 0x0D0E);
+    Outcome outcome = runStep([] {
+        screenWrite(text("abc"));
+        endProgram();
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fake::cursorRow(), 3);
+    EXPECT_EQ(fake::cursorColumn(), 3);
+    EXPECT_EQ(fake::cursorShape(), 0x0D0E);
+}
+
+TEST(ErrorReport, OnLine24ScrollsFirstAndStandsOnLine24) {
+    fake::reset();
+    fake::fillScreen('.', 0x07);
+    fake::setDisplay(80, 23, 0);
+    Outcome outcome = runStep([] { runError(errorFileNotFound, 350); });
+    EXPECT_EQ(outcome.error, 53);
+    EXPECT_EQ(fake::screenRow(23).substr(0, 26), "Error 53  at pgm-ctr: 350 ");
+    EXPECT_EQ(fake::screenRow(22), std::string(80, '.'));
+    EXPECT_EQ(outcome.status, 53);
+}
+
+TEST(ErrorReport, WrapsAtTheLastColumn) {
+    fake::reset();
+    fake::setDisplay(40, 0, 0);
+    Outcome outcome = runStep([] {
+        screenWrite(text("abcdefghijklmnopqrstuvwxyz"));
+        runError(errorEndOfData, 380);
+    });
+    EXPECT_EQ(outcome.status, 62);
+    EXPECT_EQ(fake::screenRow(1).substr(0, 26), "Error 62  at pgm-ctr: 380 ");
+    fake::reset();
+    fake::setDisplay(40, 0, 20);
+    (void)runStep([] { runError(errorEndOfData, 380); });
+    EXPECT_EQ(fake::screenRow(1), "Error 62  at pgm-ctr: 380 " + std::string(14, '\0'));
+}
+
+}  // namespace

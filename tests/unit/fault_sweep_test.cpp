@@ -1,0 +1,184 @@
+// Every DOS call of a whole run failed in turn, with each failure it can
+// meet, and every pool allocation failed in turn: each run must end in the
+// mapped number at the location of the step that made the call, with every
+// byte written before the failure kept, nothing after it, no channel left
+// open and the critical-error handler put back.
+#include <map>
+
+#include "app/locations.hpp"
+#include "io/string_pool.hpp"
+#include "tests/unit/harness.hpp"
+
+namespace {
+
+const std::string config = dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"});
+
+void launchBoard() {
+    fake::reset();
+    fake::addFolder("C:\\HALBERD2");
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config);
+    fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45"));
+}
+
+void firstRunBoard() {
+    fake::reset();
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::typeText("C:\\BBS\rC:\\BBS2\rGO.BAT\r");
+}
+
+// What an undisturbed run does: its DOS calls in order, the location each
+// was made for, and the files it leaves.
+struct Reference {
+    std::vector<std::string> calls;
+    std::map<std::string, fake::File> files;
+};
+
+Reference referenceRun(void (*arrange)()) {
+    arrange();
+    EXPECT_EQ(runWholeProgram().status, 0);
+    Reference reference{fake::calls(), fake::allFiles()};
+    return reference;
+}
+
+bool isFileCall(const std::string& call) {
+    for (const char* kind : {"open", "create", "close", "read", "write", "seek", "chdir"})
+        if (call.rfind(kind, 0) == 0) return true;
+    return false;
+}
+
+struct Failure {
+    fake::FaultKind kind;
+    uint16_t code;
+    int expected;  // the report's number; 0 when the call cannot meet it
+};
+
+// The failures each call kind can meet: DOS codes from each row of the map,
+// a critical code from each row of its table, and for writes a short write.
+std::vector<Failure> failuresFor(const std::string& call) {
+    std::vector<Failure> failures;
+    if (call.rfind("chdir", 0) == 0) return {{fake::FaultKind::dosCode, 3, 76}, {fake::FaultKind::dosCode, 15, 76}};
+    for (auto [code, number] : std::vector<std::pair<uint16_t, int>>{
+             {3, 76}, {4, 67}, {5, 75}, {6, 51}, {8, 7}, {16, 75}, {17, 74}, {18, 53}, {19, 51}, {255, 51}})
+        failures.push_back({fake::FaultKind::dosCode, code, number});
+    for (auto [code, number] : std::vector<std::pair<uint16_t, int>>{
+             {0, 70}, {1, 57}, {2, 71}, {3, 51}, {8, 72}, {9, 27}, {12, 57}, {15, 51}}) {
+        failures.push_back({fake::FaultKind::criticalCode, code, number});
+        failures.push_back({fake::FaultKind::criticalButSucceeds, code, number});
+    }
+    if (call.rfind("write", 0) == 0) {
+        failures.push_back({fake::FaultKind::shortWrite, 0, 61});
+        failures.push_back({fake::FaultKind::shortWrite, 1, 61});
+    }
+    return failures;
+}
+
+void sweep(void (*arrange)(), const char* runName) {
+    Reference reference = referenceRun(arrange);
+    std::vector<std::string> fileCalls;
+    for (const std::string& call : reference.calls)
+        if (isFileCall(call)) fileCalls.push_back(call);
+    int tried = 0;
+    for (std::size_t n = 0; n < fileCalls.size(); ++n) {
+        for (const Failure& failure : failuresFor(fileCalls[n])) {
+            // A read-write open that finds no file creates it instead: no failure to check.
+            bool missing = failure.kind == fake::FaultKind::dosCode && failure.expected == 53;
+            if (missing && fileCalls[n].rfind("open", 0) == 0 && fileCalls[n].find(" rw") != std::string::npos)
+                continue;
+            arrange();
+            fake::setFault({static_cast<int>(n), failure.kind, failure.code, ""});
+            Outcome outcome = runWholeProgram();
+            ++tried;
+            std::string what = std::string(runName) + " call " + std::to_string(n) + " " + fileCalls[n] + " code " +
+                               std::to_string(failure.code) + " kind " + std::to_string(static_cast<int>(failure.kind));
+            ASSERT_TRUE(fake::faultFired()) << what;
+            EXPECT_EQ(outcome.error, failure.expected) << what;
+            EXPECT_EQ(outcome.status, failure.expected) << what;
+            EXPECT_GT(outcome.location, 0) << what;
+            EXPECT_EQ(fake::openHandles(), 0) << what;
+            EXPECT_FALSE(fake::criticalHandlerInstalled()) << what;
+            // The calls before the failing one are the clean run's, and none follow it
+            // but the closing of what is open.
+            std::vector<std::string> made;
+            for (const std::string& call : fake::calls())
+                if (isFileCall(call)) made.push_back(call);
+            ASSERT_GE(made.size(), n + 1) << what;
+            for (std::size_t i = 0; i <= n; ++i) ASSERT_EQ(made[i], fileCalls[i]) << what << " at " << i;
+            for (std::size_t i = n + 1; i < made.size(); ++i) EXPECT_EQ(made[i], "close") << what;
+            // Every file holds a prefix of what the clean run left in it.
+            for (const auto& [path, file] : fake::allFiles()) {
+                auto clean = reference.files.find(path);
+                ASSERT_NE(clean, reference.files.end()) << what << " " << path;
+                EXPECT_EQ(clean->second.bytes.compare(0, file.bytes.size(), file.bytes), 0) << what << " " << path;
+            }
+        }
+    }
+    testing::Test::RecordProperty(std::string(runName) + "_runs", tried);
+    std::printf("%s: %zu call positions, %d failing runs\n", runName, fileCalls.size(), tried);
+}
+
+TEST(FaultSweep, EveryCallOfALaunchRun) { sweep(launchBoard, "launch"); }
+TEST(FaultSweep, EveryCallOfASetupRun) { sweep(firstRunBoard, "setup"); }
+
+TEST(FaultSweep, EachFailureCarriesTheLocationOfItsStep) {
+    // One call of each step, failed with access denied: the report names that step.
+    launchBoard();
+    (void)runWholeProgram();
+    std::vector<std::string> fileCalls;
+    for (const std::string& call : fake::calls())
+        if (isFileCall(call)) fileCalls.push_back(call);
+    std::vector<int> locations;
+    for (std::size_t n = 0; n < fileCalls.size(); ++n) {
+        launchBoard();
+        fake::setFault({static_cast<int>(n), fake::FaultKind::dosCode, 5, ""});
+        locations.push_back(runWholeProgram().location);
+    }
+    std::vector<int> expected = {stepProbeOpen, stepProbeOpen, stepProbeOpen, stepProbeLength, stepProbeLength,
+                                 stepProbeLength, stepProbeCloseForLaunch,
+                                 stepConfigOpen, stepConfigOpen, stepConfigOpen, stepConfigOpen, stepConfigCloseRead,
+                                 stepDropFileOpen, stepDropFileOpen, stepDropFileOpen, stepDropFileOpen,
+                                 stepDropFileLines3To19, stepDropFileClose, stepChangeToBoardDir,
+                                 stepScriptCreate, stepScriptCreate, stepScriptCreate};
+    for (int piece = 0; piece < 33; ++piece) expected.push_back(stepScriptFirstPiece + 10 * piece);
+    expected.push_back(stepScriptClose);
+    EXPECT_EQ(locations, expected);
+}
+
+void poolSweep(void (*arrange)(), const char* runName, const std::vector<int>& expected) {
+    std::vector<int> locations;
+    for (int n = 0;; ++n) {
+        arrange();
+        stringPoolFailAfter(n);
+        Outcome outcome = runWholeProgram();
+        stringPoolFailAfter(-1);
+        if (outcome.error == 0) break;
+        EXPECT_EQ(outcome.error, 14) << runName << " allocation " << n;
+        EXPECT_EQ(fake::openHandles(), 0) << runName << " allocation " << n;
+        locations.push_back(outcome.location);
+    }
+    EXPECT_EQ(locations, expected) << runName;
+}
+
+TEST(FaultSweep, EveryPoolAllocationOfALaunchRun) {
+    std::vector<int> expected = {stepProbeOpen,   stepConfigOpen,   stepReadMainDir,  stepReadBoardDir,
+                                 stepReadCallerBatch, stepDropFileOpen, stepDropFileLine1, stepDropFileSpeed};
+    expected.insert(expected.end(), 17, stepDropFileLines3To19);
+    expected.push_back(stepFormReturnCommand);
+    expected.push_back(stepScriptCreate);
+    poolSweep(launchBoard, "launch", expected);
+}
+
+TEST(FaultSweep, EveryPoolAllocationOfASetupRun) {
+    poolSweep(firstRunBoard, "setup",
+              {stepProbeOpen, stepAskMainDir, stepAskBoardDir, stepAskCallerBatch, stepConfigCreate});
+    fake::reset();
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::typeText("\r\r\r");
+    stringPoolFailAfter(1);  // the probe's entry; an empty answer takes no room; then its default
+    Outcome outcome = runWholeProgram();
+    stringPoolFailAfter(-1);
+    EXPECT_EQ(outcome.error, 14);
+    EXPECT_EQ(outcome.location, stepDefaultMainDir);
+}
+
+}  // namespace

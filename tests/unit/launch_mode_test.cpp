@@ -1,0 +1,198 @@
+// Launch runs of the whole program on the test machine: the DOS calls made,
+// the script written, and every failure with its number and location.
+#include "app/locations.hpp"
+#include "tests/unit/harness.hpp"
+
+namespace {
+
+const std::string config = dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"});
+
+std::string expectedScript(const std::string& board, const std::string& speed, const std::string& minutes,
+                           const std::string& main, const std::string& caller) {
+    return dosLines({"ECHO OFF", "cd " + board, "if exist door.bat del door.bat", "if exist event.bat del event.bat",
+                     "if exist endbbs del endbbs", "CD " + board, "BBS /V /F" + speed + " /T" + minutes,
+                     "if exist door.bat door", "if exist event.bat event", "if exist endbbs goto end", "outpost",
+                     ":end", "CD " + main, caller});
+}
+
+class LaunchMode : public testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        fake::addFolder("C:\\HALBERD2");
+        fake::setCurrentDirectory("C:\\HALBERD");
+        fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config);
+        fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45"));
+    }
+};
+
+TEST_F(LaunchMode, WritesTheScriptIntoTheBoardFolderAndEndsWithStatusZero) {
+    Outcome outcome = runWholeProgram();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.error, 0);
+    EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"),
+              expectedScript("C:\\HALBERD2", "38400", "45", "C:\\HALBERD", "GO.BAT"));
+    EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD2");
+    EXPECT_FALSE(fake::hasFile("C:\\HALBERD\\OUTPOST.BAT"));
+    EXPECT_EQ(fake::fileBytes("C:\\HALBERD\\OUTPOST.CFG"), config);
+    EXPECT_EQ(fake::openHandles(), 0);
+    EXPECT_FALSE(fake::criticalHandlerInstalled());
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(fake::screenRow(row), std::string(80, '\0')) << row;
+}
+
+TEST_F(LaunchMode, MakesTheTypicalRunsDosCallsOneForOne) {
+    (void)runWholeProgram();
+    std::vector<std::string> expected = {
+        "install critical handler",
+        "open OUTPOST.CFG rw", "seek end", "seek start",          // the probe, mode R
+        "seek current", "seek end", "seek start", "close",        // its length
+        "open OUTPOST.CFG r", "seek end", "seek start", "read 128", "close",
+        "open DOOR.SYS r", "seek end", "seek start", "read 128", "read 128", "close",
+        "chdir C:\\HALBERD2",
+        "create OUTPOST.BAT", "seek end", "seek start"};
+    const char* lines[][4] = {{"ECHO OFF"}, {"cd ", "C:\\HALBERD2"}, {"if exist door.bat del door.bat"},
+                              {"if exist event.bat del event.bat"}, {"if exist endbbs del endbbs"},
+                              {"CD ", "C:\\HALBERD2"}, {"BBS /V /F", "38400", " /T", "45"},
+                              {"if exist door.bat door"}, {"if exist event.bat event"},
+                              {"if exist endbbs goto end"}, {"outpost"}, {":end"}, {"CD C:\\HALBERD"}, {"GO.BAT"}};
+    for (auto& line : lines) {
+        for (const char* piece : line)
+            if (piece != nullptr) expected.push_back("write " + std::to_string(strlen(piece)));
+        expected.push_back("write 2");
+    }
+    for (const char* last : {"close", "remove critical handler", "exit 0"}) expected.push_back(last);
+    EXPECT_EQ(fake::calls(), expected);
+}
+
+TEST_F(LaunchMode, TakesValuesAsTheyStand) {
+    struct Case {
+        const char* name;
+        std::string config;
+        std::string speed, minutes;
+        std::string script;
+    } cases[] = {
+        {"empty caller batch and main dir", dosLines({"", "C:\\HALBERD2", ""}), "2400", "45",
+         expectedScript("C:\\HALBERD2", "2400", "45", "", "")},
+        {"empty speed and minutes", config, "", "", expectedScript("C:\\HALBERD2", "", "", "C:\\HALBERD", "GO.BAT")},
+        {"blanks kept around the drop-file values", config, " 38400 ", " 86400",
+         expectedScript("C:\\HALBERD2", " 38400 ", " 86400", "C:\\HALBERD", "GO.BAT")},
+        {"a comma moves the later values on", dosLines({"C:\\A,C:\\HALBERD2", "GO.BAT", "X"}), "9600", "5",
+         expectedScript("C:\\HALBERD2", "9600", "5", "C:\\A", "GO.BAT")},
+        {"leading blanks are lost, trailing kept", dosLines({"  C:\\HALBERD", "C:\\HALBERD2", "GO.BAT  "}), "1", "2",
+         expectedScript("C:\\HALBERD2", "1", "2", "C:\\HALBERD", "GO.BAT  ")},
+        {"a relative board folder", dosLines({"C:\\HALBERD", "..\\HALBERD2", "GO.BAT"}), "1", "2",
+         expectedScript("..\\HALBERD2", "1", "2", "C:\\HALBERD", "GO.BAT")},
+        {"a quoted value may hold a comma", dosLines({"\"C:\\HAL,BERD\"", "C:\\HALBERD2", "GO.BAT"}), "1", "2",
+         expectedScript("C:\\HALBERD2", "1", "2", "C:\\HAL,BERD", "GO.BAT")},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fake::putFile("C:\\HALBERD\\OUTPOST.CFG", c.config);
+        fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile(c.speed, c.minutes));
+        EXPECT_EQ(runWholeProgram().status, 0) << c.name;
+        EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), c.script) << c.name;
+    }
+}
+
+TEST_F(LaunchMode, BoardFolderOnAnotherDriveKeepsTheScriptInTheStartFolder) {
+    fake::addFolder("D:\\BOARD");
+    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\BOARD", "GO.BAT"}));
+    EXPECT_EQ(runWholeProgram().status, 0);
+    EXPECT_EQ(fake::fileBytes("C:\\HALBERD\\OUTPOST.BAT"),
+              expectedScript("D:\\BOARD", "38400", "45", "C:\\HALBERD", "GO.BAT"));
+    EXPECT_FALSE(fake::hasFile("D:\\BOARD\\OUTPOST.BAT"));
+    EXPECT_EQ(fake::currentDirectory('D'), "D:\\BOARD");
+    EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD");
+    EXPECT_EQ(fake::currentDrive(), 'C');
+}
+
+TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
+    const std::string oldScript = "OLD SCRIPT\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int error;
+        int location;
+        bool scriptKept;        // an earlier run's script is still there, unchanged
+        const char* directory;  // C:'s current directory afterwards
+    } cases[] = {
+        {"no door.sys", [] { fake::removeFile("C:\\HALBERD\\DOOR.SYS"); }, 53, stepDropFileOpen, true, "C:\\HALBERD"},
+        {"empty door.sys", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", ""); }, 62, stepDropFileLine1, true, "C:\\HALBERD"},
+        {"door.sys of one line", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 1)); }, 62, stepDropFileSpeed, true, "C:\\HALBERD"},
+        {"door.sys of 18 lines", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 18)); }, 62, stepDropFileLines3To19, true, "C:\\HALBERD"},
+        {"config of two values", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\A", "C:\\B"})); }, 62, stepReadCallerBatch, true, "C:\\HALBERD"},
+        {"config of one empty line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "\r\n"); }, 62, stepReadBoardDir, true, "C:\\HALBERD"},
+        {"read-only config", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config, true); }, 75, stepProbeOpen, true, "C:\\HALBERD"},
+        {"board folder missing", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NONE", "G"})); }, 76, stepChangeToBoardDir, true, "C:\\HALBERD"},
+        {"board folder empty", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "", "G"})); }, 76, stepChangeToBoardDir, true, "C:\\HALBERD"},
+        {"board folder above the root", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "..\\..\\..", "G"})); }, 76, stepChangeToBoardDir, true, "C:\\HALBERD"},
+        {"read-only script", [&] { fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript, true); }, 75, stepScriptCreate, true, "C:\\HALBERD2"},
+        {"write-protected disk", [] { fake::setFault({0, fake::FaultKind::criticalCode, 0, "create"}); }, 70, stepScriptCreate, true, "C:\\HALBERD2"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript);
+        fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45"));
+        c.arrange();
+        Outcome outcome = runWholeProgram();
+        EXPECT_EQ(outcome.error, c.error) << c.name;
+        EXPECT_EQ(outcome.location, c.location) << c.name;
+        EXPECT_EQ(outcome.status, c.error) << c.name;
+        EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), oldScript) << c.name;
+        EXPECT_EQ(fake::currentDirectory('C'), c.directory) << c.name;
+        EXPECT_EQ(fake::openHandles(), 0) << c.name;
+        EXPECT_FALSE(fake::criticalHandlerInstalled()) << c.name;
+        EXPECT_FALSE(fake::hasFile("C:\\HALBERD\\OUTPOST.BAT")) << c.name;
+    }
+}
+
+TEST_F(LaunchMode, ReportOfAMissingDropFileStandsAloneOnAFreshLine) {
+    fake::reset();
+    fake::addFolder("C:\\HALBERD2");
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config);
+    fake::fillScreen('.', 0x1E);
+    fake::setDisplay(80, 4, 7);
+    Outcome outcome = runWholeProgram();
+    EXPECT_EQ(outcome.status, 53);
+    std::string report = "Error 53  at pgm-ctr: 350 ";
+    EXPECT_EQ(fake::screenRow(5).substr(0, report.size()), report);
+    for (std::size_t column = 0; column < report.size(); ++column) EXPECT_EQ(fake::cell(5, column) >> 8, 0x07);
+    EXPECT_EQ(fake::screenRow(5).substr(report.size()), std::string(80 - report.size(), '.'));
+    EXPECT_EQ(fake::screenRow(4), std::string(80, '.'));
+    EXPECT_EQ(fake::cursorRow(), 5);
+    EXPECT_EQ(fake::cursorColumn(), static_cast<int>(report.size()));
+    EXPECT_EQ(fake::cursorShape(), 0x0607);
+    EXPECT_FALSE(fake::hasFile("C:\\HALBERD2\\OUTPOST.BAT"));
+    EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD");
+}
+
+TEST_F(LaunchMode, FullDiskKeepsWhatWasWrittenAndNamesThePieceThatCameShort) {
+    std::string script = expectedScript("C:\\HALBERD2", "38400", "45", "C:\\HALBERD", "GO.BAT");
+    // The piece boundaries of the script, in writing order.
+    std::vector<std::size_t> ends;
+    const char* pieces[] = {"ECHO OFF", "\r\n", "cd ", "C:\\HALBERD2", "\r\n", "if exist door.bat del door.bat", "\r\n",
+                            "if exist event.bat del event.bat", "\r\n", "if exist endbbs del endbbs", "\r\n", "CD ",
+                            "C:\\HALBERD2", "\r\n", "BBS /V /F", "38400", " /T", "45", "\r\n", "if exist door.bat door",
+                            "\r\n", "if exist event.bat event", "\r\n", "if exist endbbs goto end", "\r\n", "outpost",
+                            "\r\n", ":end", "\r\n", "CD C:\\HALBERD", "\r\n", "GO.BAT", "\r\n"};
+    std::size_t total = 0;
+    for (const char* piece : pieces) ends.push_back(total += strlen(piece));
+    ASSERT_EQ(total, script.size());
+    for (std::size_t k = 0; k < script.size(); ++k) {
+        SetUp();
+        fake::setFreeBytes(static_cast<int64_t>(k));
+        Outcome outcome = runWholeProgram();
+        std::size_t piece = 0;
+        while (ends[piece] <= k) ++piece;
+        EXPECT_EQ(outcome.error, 61) << k;
+        EXPECT_EQ(outcome.location, stepScriptFirstPiece + 10 * static_cast<int>(piece)) << k;
+        EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), script.substr(0, k)) << k;
+        EXPECT_EQ(fake::openHandles(), 0) << k;
+    }
+    SetUp();
+    fake::setFreeBytes(static_cast<int64_t>(script.size()));
+    EXPECT_EQ(runWholeProgram().status, 0);
+}
+
+}  // namespace

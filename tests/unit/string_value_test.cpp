@@ -1,0 +1,69 @@
+// String values: joining, comparing, copying, and the pool they come from.
+#include "io/string_pool.hpp"
+#include "io/string_value.hpp"
+#include "tests/unit/harness.hpp"
+
+namespace {
+
+TEST(ConcatStrings, JoinsUpTo32767Bytes) {
+    fake::reset();
+    std::string a(16383, 'a'), b(16384, 'b'), big(32000, 'c'), small(800, 'd');
+    std::string joined;
+    Outcome outcome = runStep([&] {
+        StringValue value = concatStrings(TextView{a.data(), 16383}, TextView{b.data(), 16384}, 1);
+        joined.assign(value.view().bytes, value.length());
+        StringValue command = concatStrings(text("CD "), text("C:\\HALBERD"), 2);
+        EXPECT_EQ(std::string(command.view().bytes, command.length()), "CD C:\\HALBERD");
+        (void)concatStrings(TextView{big.data(), 32000}, TextView{small.data(), 800}, 3);
+    });
+    EXPECT_EQ(joined, a + b);
+    EXPECT_EQ(outcome.error, 15);
+    EXPECT_EQ(outcome.location, 3);
+}
+
+TEST(StringsEqual, ComparesLengthAndEveryByte) {
+    struct Case {
+        std::string a, b;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"C:\\HALBERD", "c:\\halberd", false},
+        {"AB", "AB ", false},
+        {"AB", "AB", true},
+        {std::string("\x80\0", 2), std::string("\x80\0", 2), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stringsEqual(TextView{c.a.data(), static_cast<uint16_t>(c.a.size())},
+                               TextView{c.b.data(), static_cast<uint16_t>(c.b.size())}),
+                  c.equal)
+            << c.a;
+}
+
+TEST(StringPool, RunsOutWithError14AndReusesWhatIsGivenBack) {
+    fake::reset();
+    Outcome outcome = runStep([] {
+        uint32_t before = stringPoolBytesInUse();
+        for (int i = 0; i < 1000; ++i) {
+            StringValue value = copyString(text("a value that is released again"), 1);
+        }
+        EXPECT_EQ(stringPoolBytesInUse(), before);
+        std::vector<StringValue> kept;
+        for (;;) kept.push_back(StringValue::withLength(30000, 2));
+    });
+    EXPECT_EQ(outcome.error, 14);
+    EXPECT_EQ(outcome.location, 2);
+}
+
+TEST(StringPool, AnInjectedFailureIsError14AtTheStepThatAsked) {
+    fake::reset();
+    stringPoolFailAfter(1);
+    Outcome outcome = runStep([] {
+        StringValue first = copyString(text("one"), 1);
+        StringValue second = copyString(text("two"), 2);
+    });
+    stringPoolFailAfter(-1);
+    EXPECT_EQ(outcome.error, 14);
+    EXPECT_EQ(outcome.location, 2);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Writing items and line ends, and reading fields and lines back, on the
+// test machine's files.
+#include "io/file_channel.hpp"
+#include "io/text_record.hpp"
+#include "tests/unit/harness.hpp"
+
+namespace {
+
+std::string asString(const StringValue& value) { return std::string(value.view().bytes, value.length()); }
+
+struct Reads {
+    std::vector<std::string> values;
+    int error;  // what ended the reading: 62 at the end of data
+};
+
+// Reads the whole file with one reader until the program stops.
+Reads readAll(const std::string& bytes, bool lines) {
+    fake::reset();
+    fake::putFile("C:\\T.TXT", bytes);
+    Reads reads;
+    Outcome outcome = runStep([&] {
+        openChannel(text("t.txt"), text("i"), 128, 1, 1);
+        for (int i = 0; i < 100; ++i) reads.values.push_back(asString(lines ? readLine(1, 2) : readField(1, 2)));
+    });
+    reads.error = outcome.error;
+    return reads;
+}
+
+using Values = std::vector<std::string>;
+
+TEST(ReadField, FollowsTheQuoteDelimiterAndEndRules) {
+    std::string long255(255, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Values values;
+    } cases[] = {
+        {"three lines", dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}), {"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}},
+        {"an empty line is an empty field", "\r\nA\r\n", {"", "A"}},
+        {"a comma splits", "C:\\A,B\r\n", {"C:\\A", "B"}},
+        {"leading blanks skipped, trailing kept", "  AB  \r\n", {"AB  "}},
+        {"tabs are not skipped", "\tAB\r\n", {"\tAB"}},
+        {"quoted then blanks and a comma", "\"AB\"  ,CD\r\n", {"AB", "CD"}},
+        {"quotes hold commas and line ends", "\"A,B\r\nC\"\r\nD\r\n", {"A,B\r\nC", "D"}},
+        {"after a closing quote another byte starts the next field", "\"AB\"CD\r\n", {"AB", "CD"}},
+        {"LF alone ends a field", "A\nB\n", {"A", "B"}},
+        {"LF CR is one line end", "A\n\rB\r\n", {"A", "B"}},
+        {"CR LF LF is one line end", "A\r\n\nB\r\n", {"A", "B"}},
+        {"CR CR is two line ends", "A\r\rB\r\n", {"A", "", "B"}},
+        {"a 1Ah ends the data", "A\r\n\x1A" "B\r\n", {"A"}},
+        {"a last field ended by its comma", "A,", {"A"}},
+        {"255 bytes leave their line end for the next read", long255 + "\r\nB\r\n", {long255, "", "B"}},
+        {"a longer field goes on in the next", long255 + "yz\r\n", {long255, "yz"}},
+        {"fields across a block seam", std::string(126, 'a') + ",bbbb\r\n", {std::string(126, 'a'), "bbbb"}},
+    };
+    for (const Case& c : cases) {
+        Reads reads = readAll(c.bytes, false);
+        EXPECT_EQ(reads.values, c.values) << c.name;
+        EXPECT_EQ(reads.error, 62) << c.name;
+    }
+}
+
+TEST(ReadField, EndOfDataInsideAFieldIsAnError) {
+    for (const char* bytes : {"AB", "   ", "", "\"AB", "\"AB\r\n"}) {
+        Reads reads = readAll(bytes, false);
+        EXPECT_TRUE(reads.values.empty()) << bytes;
+        EXPECT_EQ(reads.error, 62) << bytes;
+    }
+}
+
+TEST(ReadLine, EndsAtCarriageReturnsOnly) {
+    std::string long255(255, 'y');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Values values;
+    } cases[] = {
+        {"CR LF lines", "AB\r\n\r\nC D,\"E\"\r\n", {"AB", "", "C D,\"E\""}},
+        {"a last line without CR", "AB", {"AB"}},
+        {"LF-only lines are one line", "A\nB\nC\n", {"A\nB\nC\n"}},
+        {"a CR after an LF is data", "A\n\rB\r\n", {"A\n\rB"}},
+        {"blanks are data", "  A  \r\n", {"  A  "}},
+        {"a 1Ah ends the data for good", "A\r\nB\x1A" "C\r\n", {"A", "B"}},
+        {"a long line comes back in pieces", long255 + "zz\r\n", {long255, "zz"}},
+        {"exactly one block", std::string(126, 'q') + "\r\n", {std::string(126, 'q')}},
+        {"across two blocks", std::string(200, 'q') + "\r\nE\r\n", {std::string(200, 'q'), "E"}},
+        {"CR LF LF LF", "A\r\n\n\nB\r\n", {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        Reads reads = readAll(c.bytes, true);
+        EXPECT_EQ(reads.values, c.values) << c.name;
+        EXPECT_EQ(reads.error, 62) << c.name;
+    }
+}
+
+TEST(ReadLine, ReadsOneBlockPerDosRead) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += "0123456789\r\n";  // 1,200 bytes
+    Reads reads = readAll(bytes, true);
+    EXPECT_EQ(reads.values.size(), 100u);
+    int dosReads = 0;
+    for (const std::string& call : fake::calls()) dosReads += call == "read 128";
+    EXPECT_EQ(dosReads, 10);  // 9 full blocks, then the one that finds the rest
+}
+
+TEST(WriteItem, WritesValuesAsTheyStandAndOneDosWriteEach) {
+    fake::reset();
+    Outcome outcome = runStep([] {
+        openChannel(text("OUT.TXT"), text("o"), 128, 1, 1);
+        writeItem(1, text("cd "), 2);
+        writeItem(1, text("C:\\HALBERD2"), 3);
+        endLine(1, 4);
+        writeItem(1, text(""), 5);
+        endLine(1, 6);
+        closeAll(7);
+        endProgram();
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fake::fileBytes("C:\\OUT.TXT"), "cd C:\\HALBERD2\r\n\r\n");
+    std::vector<std::string> writes;
+    for (const std::string& call : fake::calls())
+        if (call.rfind("write", 0) == 0) writes.push_back(call);
+    EXPECT_EQ(writes, (std::vector<std::string>{"write 3", "write 11", "write 2", "write 2"}));
+}
+
+TEST(TextRecords, ModesThatDoNotFitAreError54) {
+    struct Case {
+        const char* mode;
+        std::function<void()> use;
+    } cases[] = {
+        {"i", [] { writeItem(1, text("x"), 9); }},
+        {"i", [] { endLine(1, 9); }},
+        {"o", [] { (void)readLine(1, 9); }},
+        {"o", [] { (void)readField(1, 9); }},
+        {"a", [] { (void)readField(1, 9); }},
+        {"b", [] { writeItem(1, text("x"), 9); }},
+        {"b", [] { (void)readLine(1, 9); }},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::putFile("C:\\F.TXT", "data\r\n");
+        Outcome outcome = runStep([&] {
+            openChannel(text("F.TXT"), TextView{c.mode, 1}, 128, 1, 1);
+            c.use();
+        });
+        EXPECT_EQ(outcome.error, 54) << c.mode;
+        EXPECT_EQ(outcome.location, 9) << c.mode;
+    }
+    fake::reset();
+    EXPECT_EQ(runStep([] { (void)readLine(3, 9); }).error, 54);
+    EXPECT_EQ(runStep([] { writeItem(3, text("x"), 9); }).error, 54);
+}
+
+}  // namespace
