@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -24,16 +25,29 @@ std::string realFolder(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
+// The names in a folder; 0, or the DOS code for why it cannot be listed
+// (too many open files, say).
+uint16_t namesIn(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        DosFailure failed = failureFromErrno(errno);
+        return failed.criticalCode < 0 ? failed.dosCode : 5;
     }
-    return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return 0;
+}
+
+// The entry of folder that `wanted` names, or empty; 0 or a DOS code.
+uint16_t findName(const std::string& folder, const std::string& wanted, std::string& found) {
+    std::vector<std::string> names;
+    uint16_t error = namesIn(folder, names);
+    found = error ? std::string() : dospath::pickName(names, wanted);
+    return error;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -45,18 +59,20 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Walks the folders of a resolved path, matching each name without regard
-// to case. `keep` components are walked; their host names replace the asked.
-bool walkFolders(const dospath::Resolved& where, std::size_t keep, std::string& folder, dospath::Components& names) {
+// Walks the first `keep` folders of a resolved path, matching each name
+// without regard to case: 0, or 3 when one is missing or not a folder.
+uint16_t walkFolders(const dospath::Resolved& where, std::size_t keep, std::string& folder,
+                     dospath::Components& names) {
     folder = roots[where.drive - 'A'];
     names.clear();
     for (std::size_t i = 0; i < keep; ++i) {
-        std::string found = dospath::pickName(namesIn(folder), where.components[i]);
-        if (found.empty() || !isFolder(join(folder, found))) return false;
+        std::string found;
+        if (uint16_t error = findName(folder, where.components[i], found)) return error;
+        if (found.empty() || !isFolder(join(folder, found))) return 3;
         folder = join(folder, found);
         names.push_back(found);
     }
-    return true;
+    return 0;
 }
 
 dospath::Resolved resolved(const char* dosPath) {
@@ -122,10 +138,11 @@ HostFile locateFile(const char* dosName) {
         file = HostFile{0, true, true, false, roots[where.drive - 'A']};
         return file;
     }
-    if (!walkFolders(where, where.components.size() - 1, folder, names)) return file;
+    file.error = walkFolders(where, where.components.size() - 1, folder, names);
     const std::string& leaf = where.components.back();
-    std::string found = dospath::pickName(namesIn(folder), leaf);
-    file.error = 0;
+    std::string found;
+    if (file.error == 0) file.error = findName(folder, leaf, found);
+    if (file.error) return file;
     file.exists = !found.empty();
     file.path = join(folder, file.exists ? found : leaf);
     struct stat info;
@@ -141,7 +158,7 @@ uint16_t changeDirectory(const char* dosPath) {
     if (!where.ok) return 3;
     std::string folder;
     dospath::Components names;
-    if (!walkFolders(where, where.components.size(), folder, names)) return 3;
+    if (uint16_t error = walkFolders(where, where.components.size(), folder, names)) return error;
     currentDirs[where.drive - 'A'] = names;
     return 0;
 }

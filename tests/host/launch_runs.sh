@@ -1,1 +1,115 @@
-echo "not written yet"; exit 1
+#!/usr/bin/env bash
+# outpost's launch and setup runs in real folders: exact script bytes, drives,
+# the error report and its exit status, drop files as boards write them, and
+# hostile configuration and drop-file content.
+source "$(dirname "$0")/lib.sh"
+
+# The standard board: the script lands in the board folder.
+make_board "$WORK/c1"
+run_outpost "$WORK/c1/HALBERD" OUTPOST_DRIVE_C="$WORK/c1"
+expect_equal "launch status" 0 "$status"
+expect_equal "nothing on screen" "" "$output"
+script_file "$WORK/expected" 'C:\HALBERD2' 38400 45 'C:\HALBERD' GO.BAT
+expect_same_file "the launch script" "$WORK/expected" "$WORK/c1/HALBERD2/OUTPOST.BAT"
+
+# With no drive set, C: is / and the start folder is its current directory.
+make_board "$WORK/root"
+host_main=$(cd "$WORK/root/HALBERD" && pwd -P)
+printf '%s\r\n' "C:${host_main//\//\\}" "..\\HALBERD2" "GO.BAT" > "$WORK/root/HALBERD/OUTPOST.CFG"
+run_outpost "$WORK/root/HALBERD"
+expect_equal "C: is / by default" 0 "$status"
+script_file "$WORK/expected" '..\HALBERD2' 38400 45 "C:${host_main//\//\\}" GO.BAT
+expect_same_file "a relative board folder" "$WORK/expected" "$WORK/root/HALBERD2/OUTPOST.BAT"
+
+# A board folder on another drive: the script stays in the start folder.
+mkdir -p "$WORK/two/c/HALBERD" "$WORK/two/d/BOARD"
+printf 'C:\\HALBERD\r\nd:\\board\r\nGO.BAT\r\n' > "$WORK/two/c/HALBERD/OUTPOST.CFG"
+drop_file 2400 10 19 > "$WORK/two/c/HALBERD/DOOR.SYS"
+run_outpost "$WORK/two/c/HALBERD" OUTPOST_DRIVE_C="$WORK/two/c" OUTPOST_DRIVE_D="$WORK/two/d"
+expect_equal "other drive status" 0 "$status"
+script_file "$WORK/expected" 'd:\board' 2400 10 'C:\HALBERD' GO.BAT
+expect_same_file "script in the start folder" "$WORK/expected" "$WORK/two/c/HALBERD/OUTPOST.BAT"
+expect_no_file "nothing on drive D:" "$WORK/two/d/BOARD/OUTPOST.BAT"
+
+# Read-only configuration (mode 0444, refused even to root): 75 at the probe.
+make_board "$WORK/ro"
+chmod 0444 "$WORK/ro/HALBERD/OUTPOST.CFG"
+cp "$WORK/ro/HALBERD/OUTPOST.CFG" "$WORK/ro.before"
+run_outpost "$WORK/ro/HALBERD" OUTPOST_DRIVE_C="$WORK/ro"
+expect_equal "read-only config status" 75 "$status"
+expect_equal "read-only config report" "Error 75  at pgm-ctr: 10" "$output"
+expect_same_file "config unchanged" "$WORK/ro.before" "$WORK/ro/HALBERD/OUTPOST.CFG"
+
+# Missing door.sys: the report, status 53, no script.
+make_board "$WORK/nodrop"
+rm "$WORK/nodrop/HALBERD/door.sys"
+run_outpost "$WORK/nodrop/HALBERD" OUTPOST_DRIVE_C="$WORK/nodrop"
+expect_equal "missing door.sys status" 53 "$status"
+expect_equal "missing door.sys report" "Error 53  at pgm-ctr: 350" "$output"
+expect_no_file "no script" "$WORK/nodrop/HALBERD2/OUTPOST.BAT"
+
+# Drop files as boards write them, named in either case.
+drop_case() {  # NAME FILE-NAME EXPECTED-STATUS EXPECTED-LINE7 (door.sys content on stdin)
+  rm -rf "$WORK/drop"; make_board "$WORK/drop"; rm "$WORK/drop/HALBERD/door.sys"
+  cat > "$WORK/drop/HALBERD/$2"
+  run_outpost "$WORK/drop/HALBERD" OUTPOST_DRIVE_C="$WORK/drop"
+  expect_equal "$1: status" "$3" "$status"
+  if [ "$3" = 0 ]; then
+    expect_equal "$1: line 7" "$4" "$(sed -n 7p "$WORK/drop/HALBERD2/OUTPOST.BAT" | tr -d '\r')"
+  else
+    expect_no_file "$1: no script" "$WORK/drop/HALBERD2/OUTPOST.BAT"
+  fi
+}
+drop_file 38400 45 52 | drop_case "52 lines" DOOR.SYS 0 "BBS /V /F38400 /T45"
+drop_file 0 60 31 | sed '1s/.*/COM0:\r/' | drop_case "a local login" door.sys 0 "BBS /V /F0 /T60"
+drop_file 115200 86400 31 | drop_case "six digits, odd minutes" Door.Sys 0 "BBS /V /F115200 /T86400"
+drop_file ' 38400 ' ' 45' 31 | drop_case "padded values" door.sys 0 "BBS /V /F 38400  /T 45"
+{ drop_file 9600 5 31; printf '\032'; } | drop_case "an end marker" door.sys 0 "BBS /V /F9600 /T5"
+drop_file 38400 45 31 '\n' | drop_case "LF-only lines" door.sys 62
+drop_file 38400 45 18 | drop_case "18 lines" door.sys 62
+
+# Hostile content never crashes, hangs or writes outside the drive.
+hostile() {  # NAME CONFIG-FILE DROP-FILE [EXACT-STATUS]
+  rm -rf "$WORK/hostile"; mkdir -p "$WORK/hostile/drive/HALBERD" "$WORK/hostile/drive/HALBERD2"
+  cp "$2" "$WORK/hostile/drive/HALBERD/OUTPOST.CFG"; cp "$3" "$WORK/hostile/drive/HALBERD/DOOR.SYS"
+  touch "$WORK/.mark"; sleep 0.01
+  run_outpost "$WORK/hostile/drive/HALBERD" OUTPOST_DRIVE_C="$WORK/hostile/drive"
+  case $status in 0|5|7|14|15|27|51|53|54|55|57|61|62|64|67|7[0-6]) pass ;; *) fail "$1: status $status" ;; esac
+  [ $# -ge 4 ] && expect_equal "$1: status" "$4" "$status"
+  local outside
+  outside=$(find "$WORK" -newer "$WORK/.mark" -type f -not -path "$WORK/hostile/drive/*" -not -name '.*' | head -3)
+  expect_equal "$1: nothing written outside the drive" "" "$outside"
+}
+drop_file 1 2 31 > "$WORK/good.sys"
+printf 'C:\\HALBERD\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/good.cfg"
+head -c 10485760 /dev/urandom > "$WORK/random.bin"
+printf 'C:\\HALBERD\r\n..\\..\\..\\..\\..\\..\r\nX\r\n' > "$WORK/up.cfg"
+printf 'C:\\HALBERD\r\n/\r\n..\\..\\x\r\n' > "$WORK/slash.cfg"
+printf 'C:\\HALBERD\r\nZ:\\\r\nX\r\n' > "$WORK/drive.cfg"
+head -c 102400 /dev/zero | tr '\0' 'A' > "$WORK/longline"
+printf '\0\0\032\r\n' > "$WORK/nul.cfg"
+hostile "random config" "$WORK/random.bin" "$WORK/good.sys"
+hostile "random door.sys" "$WORK/good.cfg" "$WORK/random.bin"
+hostile "100 KB line in config" "$WORK/longline" "$WORK/good.sys"
+hostile "100 KB line in door.sys" "$WORK/good.cfg" "$WORK/longline"
+hostile "board folder above the root" "$WORK/up.cfg" "$WORK/good.sys" 76
+hostile "board folder at the root" "$WORK/slash.cfg" "$WORK/good.sys" 0
+expect_equal "the root's script" '..\..\x' "$(sed -n 14p "$WORK/hostile/drive/OUTPOST.BAT" | tr -d '\r')"
+hostile "board folder on a missing drive" "$WORK/drive.cfg" "$WORK/good.sys" 76
+hostile "NUL and 1Ah in config" "$WORK/nul.cfg" "$WORK/good.sys"
+
+# A first run without a terminal: keys from standard input, the screen as text.
+mkdir -p "$WORK/setup"
+output=$(cd "$WORK/setup" && printf 'C:\\BBS\n\nGO.BAT\n' | OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST")
+status=$?
+expect_equal "setup status" 0 "$status"
+printf 'C:\\BBS\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/expected"
+expect_same_file "setup config" "$WORK/expected" "$WORK/setup/OUTPOST.CFG"
+expect_equal "setup screen row 3" 'Path to your HALBERD directory (default=C:\HALBERD): C:\BBS' "$(sed -n 3p <<< "$output")"
+expect_equal "setup screen row 13" "That's all there is to it!" "$(sed -n 13p <<< "$output")"
+rm "$WORK/setup/OUTPOST.CFG"
+output=$(cd "$WORK/setup" && printf 'C:\\BBS\n' | OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
+expect_equal "input ends early: status" 1 "$?"
+expect_equal "input ends early: config left empty" 0 "$(stat -c %s "$WORK/setup/OUTPOST.CFG")"
+
+finish

@@ -1,0 +1,74 @@
+# Shared by the tests that run outpost in real folders. Each test script
+# sources this, calls its checks, and ends with `finish`.
+set -u
+OUTPOST="${BUILD:?}/outpost"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+checks=0
+
+pass() { checks=$((checks + 1)); }
+fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL: $*"; }
+
+# expect_equal WHAT EXPECTED ACTUAL
+expect_equal() {
+  if [ "$2" == "$3" ]; then pass; else fail "$1: expected [$2], got [$3]"; fi
+}
+
+# expect_file_bytes WHAT FILE EXPECTED-BYTES (as printf %b takes them)
+expect_file_bytes() {
+  local expected="$WORK/.expected"
+  printf '%b' "$3" > "$expected"
+  if [ -f "$2" ] && cmp -s "$expected" "$2"; then pass; else
+    fail "$1: $2 differs"
+    [ -f "$2" ] && { echo "  expected:"; od -c "$expected" | head -20; echo "  got:"; od -c "$2" | head -20; }
+  fi
+}
+
+expect_no_file() { if [ -e "$2" ]; then fail "$1: $2 should not exist"; else pass; fi; }
+
+# A board tree: $1/HALBERD (main, with config and door.sys) and $1/HALBERD2.
+make_board() {
+  mkdir -p "$1/HALBERD" "$1/HALBERD2"
+  printf 'C:\\HALBERD\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$1/HALBERD/OUTPOST.CFG"
+  drop_file 38400 45 31 > "$1/HALBERD/door.sys"
+}
+
+# drop_file SPEED MINUTES LINES [LINE-END]: a door.sys.
+drop_file() {
+  local end="${4:-\r\n}" line
+  for line in $(seq 1 "$3"); do
+    case $line in
+      2) printf "%s$end" "$1" ;;
+      19) printf "%s$end" "$2" ;;
+      *) printf "LINE%d$end" "$line" ;;
+    esac
+  done
+}
+
+# script_file OUT BOARD SPEED MINUTES MAIN CALLER: the launch script expected.
+script_file() {
+  printf '%s\r\n' "ECHO OFF" "cd $2" "if exist door.bat del door.bat" "if exist event.bat del event.bat" \
+    "if exist endbbs del endbbs" "CD $2" "BBS /V /F$3 /T$4" "if exist door.bat door" "if exist event.bat event" \
+    "if exist endbbs goto end" "outpost" ":end" "CD $5" "$6" > "$1"
+}
+
+# expect_same_file WHAT EXPECTED-FILE ACTUAL-FILE
+expect_same_file() {
+  if [ -f "$3" ] && cmp -s "$2" "$3"; then pass; else
+    fail "$1: $3 differs from what was expected"
+    [ -f "$3" ] && { echo "  expected:"; od -c "$2" | head -12; echo "  got:"; od -c "$3" | head -12; }
+  fi
+}
+
+# run_outpost FOLDER [ENV...]: runs outpost there; sets $status and $output.
+run_outpost() {
+  local folder=$1; shift
+  output=$(cd "$folder" && env "$@" timeout 20 "$OUTPOST" < /dev/null 2>&1)
+  status=$?
+}
+
+finish() {
+  echo "$((checks - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
