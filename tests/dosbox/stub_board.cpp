@@ -4,6 +4,7 @@
 // endbbs behind, as a board does when the caller leaves it.
 #include "machine/dos/dos_program.hpp"
 #include "machine/machine.hpp"
+#include "tests/dosbox/psp.hpp"
 
 namespace {
 
@@ -22,10 +23,9 @@ uint16_t append(char* out, uint16_t at, const char* text) {
 }  // namespace
 
 extern "C" void dosProgramMain() {
-    const volatile uint8_t* tail = reinterpret_cast<const volatile uint8_t*>(0x80);
     static char line[200];
     uint16_t length = append(line, 0, "tail=[");
-    for (uint8_t i = 0; i < tail[0] && i < 120; ++i) line[length++] = static_cast<char>(tail[1 + i]);
+    for (uint8_t i = 0; i < pspByte(0x80) && i < 120; ++i) line[length++] = static_cast<char>(pspByte(0x81 + i));
     length = append(line, length, "] door.bat=");
     length = append(line, length, exists("DOOR.BAT") ? "1" : "0");
     length = append(line, length, " event.bat=");
