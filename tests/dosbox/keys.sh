@@ -1,0 +1,41 @@
+# Typing into DOSBox as a sysop does: DOSBox in a window on a private Xvfb
+# display, keys sent by xdotool as real keystrokes that reach int 16h.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+start_display() {
+  local n
+  for n in $(seq 60 99); do [ -e "/tmp/.X$n-lock" ] || break; done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+  for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start"; return 1
+}
+
+# dosbox_typing FOLDER BATCH READY-FILE TYPIST [EXTRA-COMMAND...]: runs C:\BATCH
+# in a DOSBox window; once READY-FILE exists (the batch writes it just before
+# OUTPOST starts; keys typed from then on wait in the BIOS buffer for it), calls
+# TYPIST to type, then waits for the end.
+dosbox_typing() {
+  local folder=$1 batch=$2 ready=$3 typist=$4; shift 4
+  local commands=(-c "mount c \"$folder\"") extra
+  for extra in "$@"; do commands+=(-c "$extra"); done
+  # The window of an earlier run must be gone, or the keys would go to it.
+  for _ in $(seq 100); do xdotool search --class dosbox > /dev/null 2>&1 || break; sleep 0.1; done
+  commands+=(-c "c:" -c "call $batch" -c "exit")
+  SDL_AUDIODRIVER=dummy HOME="$WORK" timeout -k 2 120 dosbox -conf "$WORK/dosbox.conf" "${commands[@]}" \
+    > "$WORK/dosbox.log" 2>&1 &
+  local dosbox=$!
+  for _ in $(seq 300); do [ -e "$ready" ] && break; sleep 0.1; done
+  local window
+  window=$(timeout 30 xdotool search --sync --onlyvisible --class dosbox | head -1)
+  [ -n "$window" ] || { echo "no DOSBox window"; tail -5 "$WORK/dosbox.log"; }
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+  "$typist"
+  wait "$dosbox"
+}
+
+typed() { xdotool type --delay 25 -- "$1"; }
+pressed() { xdotool key --delay 40 "$@"; }
