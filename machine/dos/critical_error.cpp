@@ -5,9 +5,10 @@
 #include "machine/dos/int21.hpp"
 #include "machine/machine.hpp"
 
+// Used from the stub's asm, which the link-time optimiser cannot see.
 extern "C" {
-volatile uint16_t criticalNoteCode;  // DI at the call: its low byte is the code
-volatile uint8_t criticalNoteTaken;
+__attribute__((used)) volatile uint16_t criticalNoteCode;  // DI at the call: its low byte is the code
+__attribute__((used)) volatile uint8_t criticalNoteTaken;
 void criticalAnswer();
 }
 

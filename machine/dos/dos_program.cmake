@@ -1,9 +1,13 @@
 # OUTPOST.COM: the core and this port, compiled by the system's g++ for
 # real-mode 16-bit code and linked into a flat binary loaded at 100h.
+# Size matters (the goal is 8 KiB): -Os, arguments and small results in
+# registers, link-time optimisation across the whole program, and unused
+# sections dropped.
 set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -nostdlib -fno-exceptions -fno-rtti
   -fno-pic -fno-pie -fno-stack-protector -fno-asynchronous-unwind-tables
   -fno-threadsafe-statics -fno-use-cxa-atexit -ffunction-sections -fdata-sections
-  -mregparm=3 -mpreferred-stack-boundary=2)
+  -mregparm=3 -freg-struct-return -mpreferred-stack-boundary=2 -flto
+  -fno-jump-tables -fno-unroll-loops)
 
 function(add_dos_program name)
   cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES" ${ARGN})
@@ -12,8 +16,8 @@ function(add_dos_program name)
   target_compile_options(${name}_objects PRIVATE ${DOS_FLAGS} ${WARNINGS})
   set_target_properties(${name}_objects PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
   add_custom_command(OUTPUT ${DOS_OUTPUT}
-    COMMAND ld -m elf_i386 --gc-sections -T ${CMAKE_SOURCE_DIR}/machine/dos/com.ld
-            -o ${DOS_OUTPUT} $<TARGET_OBJECTS:${name}_objects>
+    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_FLAGS} -Wl,-m,elf_i386 -Wl,--gc-sections
+            -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -o ${DOS_OUTPUT} $<TARGET_OBJECTS:${name}_objects>
     DEPENDS ${name}_objects $<TARGET_OBJECTS:${name}_objects> ${CMAKE_SOURCE_DIR}/machine/dos/com.ld
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${DOS_OUTPUT})

@@ -14,13 +14,13 @@ extern void (*__init_array_end[])();
 
 [[noreturn]] void dosStart();
 
-__attribute__((naked, section(".text.entry"))) void _start() {
+__attribute__((naked, used, externally_visible, section(".text.entry"))) void _start() {
     asm volatile(
         "movl $0xfffe, %esp\n\t"
         "jmp dosStart");
 }
 
-void dosStart() {
+__attribute__((used)) void dosStart() {
     for (uint8_t* byte = __bss_start; byte != __bss_end; ++byte) *byte = 0;
     for (void (**constructor)() = __init_array_start; constructor != __init_array_end; ++constructor)
         (*constructor)();

@@ -1,0 +1,27 @@
+# The two commands of the README, and the benchmarks and fuzzers.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench fuzz deps build clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
+
+run: build
+	@scripts/demo.sh $(BUILD)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j 2
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+fuzz: build
+	@scripts/fuzz.sh $(BUILD) 300
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Figures, not verdicts: OUTPOST.COM's size, the DOS calls of a typical launch
+# run, and the time of outpost's whole launch run beside /bin/true's.
+set -u
+BUILD=$(cd "${1:-build}" && pwd)
+size=$(stat -c %s "$BUILD/OUTPOST.COM")
+echo "OUTPOST.COM: $size bytes (goal: 8192 or less)"
+"$BUILD/tests/launch_calls"
+
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/HALBERD" "$work/HALBERD2"
+printf 'C:\\HALBERD\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$work/HALBERD/OUTPOST.CFG"
+for line in $(seq 1 52); do printf 'LINE%d\r\n' "$line"; done > "$work/HALBERD/DOOR.SYS"
+cd "$work/HALBERD"
+export OUTPOST_DRIVE_C="$work"
+median() {  # COMMAND...: median wall time of 200 runs, in microseconds
+  local times=() i start end
+  for i in $(seq 200); do
+    start=$(date +%s%N); "$@" < /dev/null > /dev/null 2>&1; end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 100p
+}
+echo "outpost launch run, whole process: median $(median "$BUILD/outpost") us; /bin/true: median $(median /bin/true) us (200 runs each)"
