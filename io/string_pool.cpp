@@ -11,9 +11,12 @@ struct BlockHeader {
     uint32_t free;
 };
 
+// Every block suits any entry: a channel entry holds a pointer, which needs
+// 8-byte alignment on a 64-bit machine.
+constexpr uint32_t blockAlignment = sizeof(void*) > 4 ? 8 : 4;
 constexpr uint32_t headerBytes = sizeof(BlockHeader);
 
-alignas(4) uint8_t arena[poolBytes];
+alignas(8) uint8_t arena[poolBytes];
 uint32_t usedBytes;
 int32_t allocationsBeforeFailure = -1;
 
@@ -33,14 +36,14 @@ void stringPoolFailAfter(int32_t allocations) { allocationsBeforeFailure = alloc
 void* stringPoolTake(uint16_t bytes) {
     if (allocationsBeforeFailure == 0) return nullptr;
     if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
-    uint32_t needed = (headerBytes + bytes + 3u) & ~3u;
+    uint32_t needed = (headerBytes + bytes + blockAlignment - 1) & ~(blockAlignment - 1);
     for (uint32_t offset = 0; offset < poolBytes; offset += blockAt(offset)->size) {
         BlockHeader* block = blockAt(offset);
         if (!block->free) continue;
         while (offset + block->size < poolBytes && blockAt(offset + block->size)->free)
             block->size += blockAt(offset + block->size)->size;
         if (block->size < needed) continue;
-        if (block->size - needed >= headerBytes + 4) {
+        if (block->size - needed >= headerBytes + blockAlignment) {
             BlockHeader* rest = blockAt(offset + needed);
             rest->size = block->size - needed;
             rest->free = 1;

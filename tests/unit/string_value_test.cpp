@@ -54,6 +54,21 @@ TEST(StringPool, RunsOutWithError14AndReusesWhatIsGivenBack) {
     EXPECT_EQ(outcome.location, 2);
 }
 
+// Found by fuzzing: after a value of odd length, a channel entry (which holds
+// a pointer) came out misaligned for a 64-bit machine.
+TEST(StringPool, EveryBlockSuitsAnEntryWithAPointer) {
+    fake::reset();
+    (void)runStep([] {
+        for (uint16_t length : {1, 3, 5, 7, 255}) {
+            void* value = stringPoolTake(length);
+            void* entry = stringPoolTake(40);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(entry) % alignof(void*), 0u) << length;
+            stringPoolGive(value);
+            stringPoolGive(entry);
+        }
+    });
+}
+
 TEST(StringPool, AnInjectedFailureIsError14AtTheStepThatAsked) {
     fake::reset();
     stringPoolFailAfter(1);
