@@ -1,4 +1,5 @@
 // The file services of DOS (int 21h), one call each.
+#include "machine/dos/break_state.hpp"
 #include "machine/dos/int21.hpp"
 #include "machine/machine.hpp"
 
@@ -43,6 +44,7 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
 DosResult changeDirectory(const char* path) { return call({0x3B00, 0, 0, offsetOf(path)}); }
 
 [[noreturn]] void exitProgram(uint8_t status) {
+    breakHandlingRestore();
     Registers r{static_cast<uint16_t>(0x4C00 | status), 0, 0, 0};
     (void)callDos(r);
     __builtin_unreachable();

@@ -28,7 +28,8 @@ set(DOS_PORT_SOURCES
   ${CMAKE_SOURCE_DIR}/machine/dos/dos_files.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/critical_error.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/display.cpp
-  ${CMAKE_SOURCE_DIR}/machine/dos/keyboard.cpp)
+  ${CMAKE_SOURCE_DIR}/machine/dos/keyboard.cpp
+  ${CMAKE_SOURCE_DIR}/machine/dos/break_state.cpp)
 list(TRANSFORM CORE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE CORE_PATHS)
 
 add_dos_program(outpost_com OUTPUT ${CMAKE_BINARY_DIR}/OUTPOST.COM

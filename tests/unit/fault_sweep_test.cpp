@@ -73,7 +73,21 @@ std::vector<Failure> failuresFor(const std::string& call) {
     return failures;
 }
 
-void sweep(void (*arrange)(), const char* runName) {
+// The bytes that a run failed at call n leaves in the one file it writes: all
+// of every write before n, and of the failing write what DOS took.
+std::size_t bytesWrittenBefore(const std::vector<std::string>& fileCalls, std::size_t n, const Failure& failure) {
+    auto sizeOf = [](const std::string& call) { return std::stoul(call.substr(6)); };
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (fileCalls[i].rfind("write", 0) == 0) bytes += sizeOf(fileCalls[i]);
+    if (fileCalls[n].rfind("write", 0) == 0) {
+        if (failure.kind == fake::FaultKind::shortWrite) bytes += std::min<std::size_t>(failure.code, sizeOf(fileCalls[n]));
+        if (failure.kind == fake::FaultKind::criticalButSucceeds) bytes += sizeOf(fileCalls[n]);
+    }
+    return bytes;
+}
+
+void sweep(void (*arrange)(), const char* runName, const std::string& writtenFile) {
     Reference reference = referenceRun(arrange);
     std::vector<std::string> fileCalls;
     for (const std::string& call : reference.calls)
@@ -105,11 +119,14 @@ void sweep(void (*arrange)(), const char* runName) {
             ASSERT_GE(made.size(), n + 1) << what;
             for (std::size_t i = 0; i <= n; ++i) ASSERT_EQ(made[i], fileCalls[i]) << what << " at " << i;
             for (std::size_t i = n + 1; i < made.size(); ++i) EXPECT_EQ(made[i], "close") << what;
-            // Every file holds a prefix of what the clean run left in it.
+            // Every file holds a prefix of what the clean run left in it; the one the
+            // run writes holds exactly what was written before the failure.
             for (const auto& [path, file] : fake::allFiles()) {
                 auto clean = reference.files.find(path);
                 ASSERT_NE(clean, reference.files.end()) << what << " " << path;
-                EXPECT_EQ(clean->second.bytes.compare(0, file.bytes.size(), file.bytes), 0) << what << " " << path;
+                std::size_t expected = path == writtenFile ? bytesWrittenBefore(fileCalls, n, failure)
+                                                           : clean->second.bytes.size();
+                EXPECT_EQ(file.bytes, clean->second.bytes.substr(0, expected)) << what << " " << path;
             }
         }
     }
@@ -117,8 +134,8 @@ void sweep(void (*arrange)(), const char* runName) {
     std::printf("%s: %zu call positions, %d failing runs\n", runName, fileCalls.size(), tried);
 }
 
-TEST(FaultSweep, EveryCallOfALaunchRun) { sweep(launchBoard, "launch"); }
-TEST(FaultSweep, EveryCallOfASetupRun) { sweep(firstRunBoard, "setup"); }
+TEST(FaultSweep, EveryCallOfALaunchRun) { sweep(launchBoard, "launch", "C:\\HALBERD2\\OUTPOST.BAT"); }
+TEST(FaultSweep, EveryCallOfASetupRun) { sweep(firstRunBoard, "setup", "C:\\HALBERD\\OUTPOST.CFG"); }
 
 TEST(FaultSweep, EachFailureCarriesTheLocationOfItsStep) {
     // One call of each step, failed with access denied: the report names that step.

@@ -98,6 +98,25 @@ TEST(SetupMode, AFullDiskStopsAfterTheInstructionsAndKeepsTheLinesWritten) {
     EXPECT_EQ(fake::screenRow(14).substr(0, 26), "Error 61  at pgm-ctr: 180 ");
 }
 
+TEST(SetupMode, AFullDiskAtEveryByteOfTheConfig) {
+    const std::string config = dosLines({"C:\\BBS", "C:\\BBS2", "GO.BAT"});
+    const std::size_t ends[] = {6, 8, 15, 17, 23, 25};  // each item and line end in writing order
+    for (std::size_t k = 0; k <= config.size(); ++k) {
+        firstRun("C:\\BBS\rC:\\BBS2\rGO.BAT\r");
+        fake::setFreeBytes(static_cast<int64_t>(k));
+        Outcome outcome = runWholeProgram();
+        EXPECT_EQ(fake::fileBytes("C:\\HALBERD\\OUTPOST.CFG"), config.substr(0, k)) << k;
+        if (k == config.size()) {
+            EXPECT_EQ(outcome.status, 0);
+            continue;
+        }
+        int piece = 0;
+        while (ends[piece] <= k) ++piece;
+        EXPECT_EQ(outcome.error, 61) << k;
+        EXPECT_EQ(outcome.location, stepConfigWriteMainDir + 10 * piece) << k;
+    }
+}
+
 TEST(SetupMode, AReadOnlyConfigStopsAtTheProbeBeforeTheScreenIsCleared) {
     firstRun("\r\r\r");
     fake::fillScreen('.', 0x07);
