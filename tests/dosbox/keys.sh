@@ -3,14 +3,16 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 start_display() {
-  local n
-  for n in $(seq 60 99); do [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself (-displayfd), so runs side by side never
+  # share one. -noreset: without it the server resets as each DOSBox leaves,
+  # and the next one to connect during the reset finds no display.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=":$n"
   trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n 1 "$WORK/display")"
   for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "Xvfb did not start"; return 1
+  echo "Xvfb did not start"; cat "$WORK/xvfb.log"; return 1
 }
 
 # dosbox_typing FOLDER BATCH READY-FILE TYPIST [EXTRA-COMMAND...]: runs C:\BATCH
