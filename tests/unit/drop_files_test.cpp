@@ -20,6 +20,15 @@ std::string boardDropFile(const std::string& port, const std::string& speed, con
     return text + trailer;
 }
 
+// The standard board, started in C:\HALBERD, with this drop file.
+void boardWithDropFile(const std::string& name, const std::string& bytes) {
+    fake::reset();
+    fake::addFolder("C:\\HALBERD2");
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}));
+    fake::putFile("C:\\HALBERD\\" + name, bytes);
+}
+
 std::string withoutLine(const std::string& file, int line) {
     std::size_t start = 0;
     for (int at = 1; at < line; ++at) start = file.find("\r\n", start) + 2;
@@ -52,11 +61,7 @@ TEST(DropFiles, RealBoardsFilesGiveTheirSpeedAndMinutes) {
         {"binary bytes in the dropped lines", std::string("\0\xff\x80,\"", 5) + "\r\n" + boardDropFile("C", "1200", "3", 19).substr(3), "BBS /V /F1200 /T3"},
     };
     for (const Case& c : cases) {
-        fake::reset();
-        fake::addFolder("C:\\HALBERD2");
-        fake::setCurrentDirectory("C:\\HALBERD");
-        fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}));
-        fake::putFile("C:\\HALBERD\\door.sys", c.file);
+        boardWithDropFile("door.sys", c.file);
         Outcome outcome = runWholeProgram();
         EXPECT_EQ(outcome.status, 0) << c.name;
         EXPECT_EQ(scriptLine7(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT")), c.line7) << c.name;
@@ -79,11 +84,7 @@ TEST(DropFiles, ShortOrLfOnlyFilesEndIn62) {
         {"only an end marker", "\x1A", stepDropFileLine1},
     };
     for (const Case& c : cases) {
-        fake::reset();
-        fake::addFolder("C:\\HALBERD2");
-        fake::setCurrentDirectory("C:\\HALBERD");
-        fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}));
-        fake::putFile("C:\\HALBERD\\DOOR.SYS", c.file);
+        boardWithDropFile("DOOR.SYS", c.file);
         Outcome outcome = runWholeProgram();
         EXPECT_EQ(outcome.error, 62) << c.name;
         EXPECT_EQ(outcome.location, c.location) << c.name;
@@ -92,11 +93,7 @@ TEST(DropFiles, ShortOrLfOnlyFilesEndIn62) {
 }
 
 TEST(DropFiles, AHugeFileIsReadOnlyAsFarAsLine19) {
-    fake::reset();
-    fake::addFolder("C:\\HALBERD2");
-    fake::setCurrentDirectory("C:\\HALBERD");
-    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}));
-    fake::putFile("C:\\HALBERD\\DOOR.SYS", boardDropFile("COM1:", "2400", "9", 19) + std::string(10 << 20, 'z'));
+    boardWithDropFile("DOOR.SYS", boardDropFile("COM1:", "2400", "9", 19) + std::string(10 << 20, 'z'));
     EXPECT_EQ(runWholeProgram().status, 0);
     int reads = 0;
     for (const std::string& call : fake::calls()) reads += call.rfind("read", 0) == 0;
