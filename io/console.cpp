@@ -113,6 +113,17 @@ void consoleHandBack() {
 
 void consoleUseTextAttribute() { console.attribute = textAttribute; }
 
+void consoleShowCursor() {
+    console.cursorVisible = true;
+    machine::setCursorShape(console.startShape);
+    showCursorWhereItIs();
+}
+
+void consoleHideCursor() {
+    console.cursorVisible = false;
+    machine::hideCursor();
+}
+
 void screenWrite(TextView characters) {
     for (uint16_t i = 0; i < characters.length; ++i) writeOne(static_cast<uint8_t>(characters.bytes[i]));
     if (console.cursorVisible) showCursorWhereItIs();

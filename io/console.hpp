@@ -25,6 +25,9 @@ void consoleSetUp();
 // The hardware cursor to the console's position, in its start shape.
 void consoleHandBack();
 void consoleUseTextAttribute();
+// The cursor while a line is typed: in its start shape, following the text.
+void consoleShowCursor();
+void consoleHideCursor();
 
 void screenWrite(TextView characters);
 void clearScreen();

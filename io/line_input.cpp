@@ -29,9 +29,7 @@ StringValue promptedLineInput(TextView prompt, bool omitQuestionMark, bool omitL
 
     char typed[longestReadValue];
     uint16_t length = 0;
-    console.cursorVisible = true;
-    machine::setCursorShape(console.startShape);
-    screenWrite(TextView{nullptr, 0});
+    consoleShowCursor();
 
     for (;;) {
         while (!machine::keyWaiting()) {
@@ -49,8 +47,7 @@ StringValue promptedLineInput(TextView prompt, bool omitQuestionMark, bool omitL
         }
     }
 
-    console.cursorVisible = false;
-    machine::hideCursor();
+    consoleHideCursor();
     if (!omitLineBreak) printNewline();
     return copyString(TextView{typed, length}, at);
 }
