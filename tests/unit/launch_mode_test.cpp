@@ -113,21 +113,20 @@ TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
         std::function<void()> arrange;
         int error;
         int location;
-        bool scriptKept;        // an earlier run's script is still there, unchanged
-        const char* directory;  // C:'s current directory afterwards
+        const char* directory;  // C:'s current directory afterwards; an earlier script stays unchanged
     } cases[] = {
-        {"no door.sys", [] { fake::removeFile("C:\\HALBERD\\DOOR.SYS"); }, 53, stepDropFileOpen, true, "C:\\HALBERD"},
-        {"empty door.sys", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", ""); }, 62, stepDropFileLine1, true, "C:\\HALBERD"},
-        {"door.sys of one line", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 1)); }, 62, stepDropFileSpeed, true, "C:\\HALBERD"},
-        {"door.sys of 18 lines", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 18)); }, 62, stepDropFileLines3To19, true, "C:\\HALBERD"},
-        {"config of two values", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\A", "C:\\B"})); }, 62, stepReadCallerBatch, true, "C:\\HALBERD"},
-        {"config of one empty line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "\r\n"); }, 62, stepReadBoardDir, true, "C:\\HALBERD"},
-        {"read-only config", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config, true); }, 75, stepProbeOpen, true, "C:\\HALBERD"},
-        {"board folder missing", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NONE", "G"})); }, 76, stepChangeToBoardDir, true, "C:\\HALBERD"},
-        {"board folder empty", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "", "G"})); }, 76, stepChangeToBoardDir, true, "C:\\HALBERD"},
-        {"board folder above the root", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "..\\..\\..", "G"})); }, 76, stepChangeToBoardDir, true, "C:\\HALBERD"},
-        {"read-only script", [&] { fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript, true); }, 75, stepScriptCreate, true, "C:\\HALBERD2"},
-        {"write-protected disk", [] { fake::setFault({0, fake::FaultKind::criticalCode, 0, "create"}); }, 70, stepScriptCreate, true, "C:\\HALBERD2"},
+        {"no door.sys", [] { fake::removeFile("C:\\HALBERD\\DOOR.SYS"); }, 53, stepDropFileOpen, "C:\\HALBERD"},
+        {"empty door.sys", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", ""); }, 62, stepDropFileLine1, "C:\\HALBERD"},
+        {"door.sys of one line", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 1)); }, 62, stepDropFileSpeed, "C:\\HALBERD"},
+        {"door.sys of 18 lines", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 18)); }, 62, stepDropFileLines3To19, "C:\\HALBERD"},
+        {"config of two values", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\A", "C:\\B"})); }, 62, stepReadCallerBatch, "C:\\HALBERD"},
+        {"config of one empty line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "\r\n"); }, 62, stepReadBoardDir, "C:\\HALBERD"},
+        {"read-only config", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config, true); }, 75, stepProbeOpen, "C:\\HALBERD"},
+        {"board folder missing", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NONE", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
+        {"board folder empty", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
+        {"board folder above the root", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "..\\..\\..", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
+        {"read-only script", [&] { fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript, true); }, 75, stepScriptCreate, "C:\\HALBERD2"},
+        {"write-protected disk", [] { fake::setFault({0, fake::FaultKind::criticalCode, 0, "create"}); }, 70, stepScriptCreate, "C:\\HALBERD2"},
     };
     for (const Case& c : cases) {
         SetUp();
