@@ -10,9 +10,9 @@ namespace {
 FileResult judged(machine::DosResult result) {
     int16_t critical = machine::criticalNote();
     if (critical >= 0)
-        return FileResult{errorFromCriticalCode(static_cast<uint16_t>(critical)), result.value, !result.failed};
-    if (result.failed) return FileResult{errorFromDosCode(result.errorCode), 0, false};
-    return FileResult{errorNone, result.value, true};
+        return FileResult{result.value, errorFromCriticalCode(static_cast<uint16_t>(critical)), !result.failed};
+    if (result.failed) return FileResult{0, errorFromDosCode(result.errorCode), false};
+    return FileResult{result.value, errorNone, true};
 }
 
 }  // namespace

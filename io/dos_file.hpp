@@ -7,9 +7,10 @@
 #include "fail/error_numbers.hpp"
 #include "machine/machine.hpp"
 
+// Eight bytes, so that it comes back in registers on DOS.
 struct [[nodiscard]] FileResult {
-    ErrorNumber error;  // errorNone on success
     uint32_t value;
+    ErrorNumber error;  // errorNone on success
     bool dosSucceeded;  // DOS itself reported success (value is its result)
 };
 
