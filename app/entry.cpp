@@ -5,11 +5,9 @@
 #include "fail/program_end.hpp"
 #include "io/file_channel.hpp"
 
-constexpr int16_t onlyChannel = 1;
-
 void runOutpost() {
     startProgram();
-    openChannel(text("outpost.cfg"), text("r"), 128, onlyChannel, stepProbeOpen);
+    openChannel(text("outpost.cfg"), text("r"), channelRecordLength, onlyChannel, stepProbeOpen);
     if (channelLength(onlyChannel, stepProbeLength) > 1) {
         closeAll(stepProbeCloseForLaunch);
         runLaunchMode();

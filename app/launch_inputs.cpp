@@ -6,19 +6,18 @@
 #include "io/text_record.hpp"
 
 namespace {
-constexpr int16_t onlyChannel = 1;
 constexpr int dropFileLinesAfterSpeed = 17;  // lines 3 to 19
 }  // namespace
 
 LaunchInputs readLaunchInputs() {
     LaunchInputs inputs;
-    openChannel(text("OUTPOST.CFG"), text("i"), 128, onlyChannel, stepConfigOpen);
+    openChannel(text("OUTPOST.CFG"), text("i"), channelRecordLength, onlyChannel, stepConfigOpen);
     inputs.mainDir = readField(onlyChannel, stepReadMainDir);
     inputs.boardDir = readField(onlyChannel, stepReadBoardDir);
     inputs.callerBatch = readField(onlyChannel, stepReadCallerBatch);
     closeAll(stepConfigCloseRead);
 
-    openChannel(text("door.sys"), text("i"), 128, onlyChannel, stepDropFileOpen);
+    openChannel(text("door.sys"), text("i"), channelRecordLength, onlyChannel, stepDropFileOpen);
     inputs.minutesText = readLine(onlyChannel, stepDropFileLine1);
     inputs.baudText = readLine(onlyChannel, stepDropFileSpeed);
     for (int line = 0; line < dropFileLinesAfterSpeed; ++line)

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int16_t onlyChannel = 1;
-
 enum Value : uint8_t { boardDir, baudText, minutesText, returnCommand, callerBatch, noValue };
 
 // One piece of a script line: a literal, a value, or the line end.
@@ -50,7 +48,7 @@ static_assert(stepScriptFirstPiece + 10 * sizeof script / sizeof script[0] == st
 void writeLaunchScript(const LaunchInputs& inputs) {
     changeDirectory(inputs.boardDir.view(), stepChangeToBoardDir);
     StringValue command = concatStrings(text("CD "), inputs.mainDir.view(), stepFormReturnCommand);
-    openChannel(text("OUTPOST.BAT"), text("o"), 128, onlyChannel, stepScriptCreate);
+    openChannel(text("OUTPOST.BAT"), text("o"), channelRecordLength, onlyChannel, stepScriptCreate);
 
     const TextView values[] = {inputs.boardDir.view(), inputs.baudText.view(), inputs.minutesText.view(),
                                command.view(), inputs.callerBatch.view()};

@@ -2,6 +2,10 @@
 #pragma once
 #include "io/string_value.hpp"
 
+// Every file goes through channel 1, one at a time, opened with record length 128.
+constexpr int16_t onlyChannel = 1;
+constexpr uint16_t channelRecordLength = 128;
+
 [[noreturn]] void runOutpost();
 [[noreturn]] void runSetupMode();
 [[noreturn]] void runLaunchMode();

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int16_t onlyChannel = 1;
-
 void printLine(TextView line) {
     printText(line);
     printNewline();
@@ -49,7 +47,7 @@ void runSetupMode() {
     printNewline();
     printLine(text("That's all there is to it!"));
 
-    openChannel(text("OUTPOST.CFG"), text("o"), 128, onlyChannel, stepConfigCreate);
+    openChannel(text("OUTPOST.CFG"), text("o"), channelRecordLength, onlyChannel, stepConfigCreate);
     writeConfigLine(mainDir.view(), stepConfigWriteMainDir, stepConfigEndMainDir);
     writeConfigLine(boardDir.view(), stepConfigWriteBoardDir, stepConfigEndBoardDir);
     writeConfigLine(callerBatch.view(), stepConfigWriteCallerBatch, stepConfigEndCallerBatch);
