@@ -95,12 +95,11 @@ void showCursorWhereItIs() {
 void consoleSetUp() {
     machine::DisplayStart start = machine::displayStart();
     console.columns = start.modeColumns == 40 ? 40 : 80;
-    console.startLine = start.cursorRow < screenLines ? static_cast<uint8_t>(start.cursorRow + 1) : screenLines;
-    console.startColumn =
+    // Output goes on from where the previous program left the cursor.
+    console.line = start.cursorRow < screenLines ? static_cast<uint8_t>(start.cursorRow + 1) : screenLines;
+    console.column =
         start.cursorColumn < console.columns ? static_cast<uint8_t>(start.cursorColumn + 1) : console.columns;
     console.startShape = start.cursorShape;
-    console.line = console.startLine;
-    console.column = console.startColumn;
     console.attribute = textAttribute;
     console.cursorVisible = false;
     machine::hideCursor();

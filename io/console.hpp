@@ -13,9 +13,7 @@ struct ConsoleState {
     uint8_t column;        // 1-W
     uint8_t attribute;     // 07h
     bool cursorVisible;
-    uint8_t startLine;     // the display's cursor at start, 1-based
-    uint8_t startColumn;
-    uint16_t startShape;
+    uint16_t startShape;   // the display's cursor shape at start
 };
 
 extern ConsoleState console;

@@ -36,7 +36,6 @@ void noteCritical(int16_t code);  // as the int 24h answer would
 // The terminal: raw mode and the screen drawn on it, or plain text when
 // standard input and output are not both terminals.
 void setUpTerminal();
-bool onTerminal();
 void restoreTerminal();
 void flushScreen();       // before waiting and at the end
 void writeFinalScreen();  // plain text: the rows the program wrote

@@ -82,8 +82,6 @@ void restoreTerminal() {
     raw = false;
 }
 
-bool onTerminal() { return terminalIn; }
-
 // Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R).
 bool queryCursor(int& row, int& column) {
     if (!raw) return false;
