@@ -17,41 +17,43 @@ ends=(); total=0
 for piece in "${pieces[@]}"; do total=$((total + ${#piece})); ends+=("$total"); done
 expect_equal "pieces add up to the script" "$length" "$total"
 
-for k in $(seq 0 "$length"); do
+# full_at_every_byte NAME EXPECTED-FILE WRITTEN-FILE FIRST-LOCATION ENDS-ARRAY RUN-FUNCTION:
+# runs RUN-FUNCTION K for each k; piece i of the file fails at FIRST-LOCATION + 10 i.
+full_at_every_byte() {
+  local name=$1 expected=$2 written=$3 first=$4 k piece size
+  local -n piece_ends=$5
+  size=$(stat -c %s "$expected")
+  for k in $(seq 0 "$size"); do
+    "$6" "$k"
+    head -c "$k" "$expected" > "$WORK/prefix"
+    if [ "$k" -eq "$size" ]; then
+      expect_equal "$name k=$k: the whole file fits" 0 "$status"
+    else
+      piece=0; while [ "${piece_ends[$piece]}" -le "$k" ]; do piece=$((piece + 1)); done
+      expect_equal "$name k=$k: status" 61 "$status"
+      expect_equal "$name k=$k: report" "Error 61  at pgm-ctr: $((first + 10 * piece))" "$(tail -n 1 <<< "$output")"
+    fi
+    expect_same_file "$name k=$k: the file keeps its first k bytes" "$WORK/prefix" "$written"
+  done
+  echo "$name: k values tried: 0 to $size"
+}
+
+launch_with_limit() {
   rm -f "$WORK/b/HALBERD2/OUTPOST.BAT"
-  output=$(cd "$WORK/b/HALBERD" && OUTPOST_DRIVE_C="$WORK/b" prlimit --fsize="$k:$k" "$OUTPOST" < /dev/null 2>&1)
+  output=$(cd "$WORK/b/HALBERD" && OUTPOST_DRIVE_C="$WORK/b" prlimit --fsize="$1:$1" "$OUTPOST" < /dev/null 2>&1)
   status=$?
-  head -c "$k" "$WORK/expected" > "$WORK/prefix"
-  if [ "$k" -eq "$length" ]; then
-    expect_equal "k=$k: the whole script fits" 0 "$status"
-  else
-    piece=0; while [ "${ends[$piece]}" -le "$k" ]; do piece=$((piece + 1)); done
-    expect_equal "k=$k: status" 61 "$status"
-    expect_equal "k=$k: report" "Error 61  at pgm-ctr: $((430 + 10 * piece))" "$output"
-  fi
-  expect_same_file "k=$k: the script keeps its first k bytes" "$WORK/prefix" "$WORK/b/HALBERD2/OUTPOST.BAT"
-done
-echo "k values tried: 0 to $length"
+}
+full_at_every_byte script "$WORK/expected" "$WORK/b/HALBERD2/OUTPOST.BAT" 430 ends launch_with_limit
 
 # The same for the configuration file of a first run.
 mkdir -p "$WORK/s"
 printf 'C:\\BBS\r\nC:\\BBS2\r\nGO.BAT\r\n' > "$WORK/config"
-config_length=$(stat -c %s "$WORK/config")
 config_ends=(6 8 15 17 23 25)
-for k in $(seq 0 "$config_length"); do
-  rm -f "$WORK/s/OUTPOST.CFG"; : > "$WORK/s/OUTPOST.CFG"
-  output=$(cd "$WORK/s" && printf 'C:\\BBS\nC:\\BBS2\nGO.BAT\n' | OUTPOST_DRIVE_C="$WORK/s" prlimit --fsize="$k:$k" "$OUTPOST" 2>&1)
+setup_with_limit() {
+  : > "$WORK/s/OUTPOST.CFG"
+  output=$(cd "$WORK/s" && printf 'C:\\BBS\nC:\\BBS2\nGO.BAT\n' | OUTPOST_DRIVE_C="$WORK/s" prlimit --fsize="$1:$1" "$OUTPOST" 2>&1)
   status=$?
-  head -c "$k" "$WORK/config" > "$WORK/prefix"
-  if [ "$k" -eq "$config_length" ]; then
-    expect_equal "config k=$k: fits" 0 "$status"
-  else
-    piece=0; while [ "${config_ends[$piece]}" -le "$k" ]; do piece=$((piece + 1)); done
-    expect_equal "config k=$k: status" 61 "$status"
-    expect_equal "config k=$k: report" "Error 61  at pgm-ctr: $((160 + 10 * piece))" "$(tail -n 1 <<< "$output")"
-  fi
-  expect_same_file "config k=$k: first k bytes kept" "$WORK/prefix" "$WORK/s/OUTPOST.CFG"
-done
-echo "config k values tried: 0 to $config_length"
+}
+full_at_every_byte config "$WORK/config" "$WORK/s/OUTPOST.CFG" 160 config_ends setup_with_limit
 
 finish
