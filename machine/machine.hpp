@@ -44,6 +44,21 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from);
 // current drive (3Bh). The current drive never changes.
 DosResult changeDirectory(const char* path);
 
+// The current drive as a letter 'A'-'Z' (19h).
+char currentDrive();
+
+// Makes the drive current (0Eh, letter 'A'-'Z'). DOS reports no failure here:
+// ask currentDrive() afterwards to learn whether it took.
+void selectDrive(char letter);
+
+// The command tail the program was started with, as DOS keeps it at PSP 80h:
+// the text after the program's name, without the CR that ends it.
+struct CommandTail {
+    const char* bytes;
+    uint8_t length;
+};
+CommandTail commandTail();
+
 // The critical-error answer: while installed, every critical error is answered
 // "ignore" and its code (0-15) noted. criticalNote() is -1 with no note.
 void installCriticalHandler();

@@ -43,6 +43,23 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
 
 DosResult changeDirectory(const char* path) { return call({0x3B00, 0, 0, offsetOf(path)}); }
 
+char currentDrive() {
+    Registers r{0x1900, 0, 0, 0};
+    (void)callDos(r);
+    return static_cast<char>('A' + (r.ax & 0xFF));
+}
+
+void selectDrive(char letter) {
+    Registers r{0x0E00, 0, 0, static_cast<uint16_t>(letter - 'A')};
+    (void)callDos(r);
+}
+
+CommandTail commandTail() {
+    const char* tail = reinterpret_cast<const char*>(0x81);
+    uint8_t length = *reinterpret_cast<const volatile uint8_t*>(0x80);
+    return CommandTail{tail, length < 127 ? length : uint8_t{127}};
+}
+
 [[noreturn]] void exitProgram(uint8_t status) {
     breakHandlingRestore();
     Registers r{static_cast<uint16_t>(0x4C00 | status), 0, 0, 0};

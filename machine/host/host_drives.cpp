@@ -12,6 +12,7 @@
 
 #include "machine/dos_path.hpp"
 #include "machine/host/host.hpp"
+#include "machine/machine.hpp"
 
 namespace host {
 namespace {
@@ -164,3 +165,16 @@ uint16_t changeDirectory(const char* dosPath) {
 }
 
 }  // namespace host
+
+namespace machine {
+
+char currentDrive() { return host::currentDrive; }
+
+void selectDrive(char letter) {
+    if (letter >= 'A' && letter <= 'Z' && !host::roots[letter - 'A'].empty()) host::currentDrive = letter;
+}
+
+// outpost takes its options the Linux way (host_main.cpp); DOS sees no tail.
+CommandTail commandTail() { return CommandTail{nullptr, 0}; }
+
+}  // namespace machine

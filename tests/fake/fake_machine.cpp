@@ -44,6 +44,7 @@ struct State {
     std::deque<machine::Key> keys;
     int idlePolls = 0;
     int shortWriteBytes = -1;  // the short-write fault, for the write it fired on
+    std::string commandTail;
 };
 
 State state;
@@ -170,6 +171,7 @@ std::string currentDirectory(char drive) {
 }
 
 char currentDrive() { return state.drive; }
+void setCommandTail(const std::string& tail) { state.commandTail = tail; }
 void setFreeBytes(int64_t bytes) { state.freeBytes = bytes; }
 void setOpenFileLimit(int handles) { state.openFileLimit = handles; }
 
@@ -328,6 +330,20 @@ DosResult changeDirectory(const char* path) {
         return fake::failure(3);
     state.currentDirs[where.drive - 'A'] = where.components;
     return fake::ok(0);
+}
+
+char currentDrive() {
+    state.log.push_back("get drive");
+    return state.drive;
+}
+
+void selectDrive(char letter) {
+    state.log.push_back(std::string("select drive ") + letter);
+    if (letter >= 'A' && letter <= 'Z' && state.folders.count(fake::rootKey(letter))) state.drive = letter;
+}
+
+CommandTail commandTail() {
+    return CommandTail{state.commandTail.data(), static_cast<uint8_t>(state.commandTail.size())};
 }
 
 void installCriticalHandler() {

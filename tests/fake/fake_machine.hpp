@@ -46,6 +46,7 @@ std::map<std::string, File> allFiles();  // keyed by upper-case full path
 void setCurrentDirectory(const std::string& path);  // drive and folder
 std::string currentDirectory(char drive);           // "C:\\HALBERD"
 char currentDrive();
+void setCommandTail(const std::string& tail);  // the text after the name
 void setFreeBytes(int64_t bytes);  // writes beyond it come back short
 void setOpenFileLimit(int handles);
 
