@@ -1,0 +1,1 @@
+# Tests of this harness; registered from tests/CMakeLists.txt.
