@@ -1,12 +1,15 @@
-// The entry: the configuration file's length alone chooses the mode. More
-// than 1 byte is a configured board (launch mode), else a first run (setup).
+// The entry: /? asks for the usage screen; otherwise the configuration
+// file's length alone chooses the mode. More than 1 byte is a configured
+// board (launch mode), else a first run (setup).
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
-#include "fail/program_end.hpp"
+#include "app/program_end.hpp"
+#include "io/command_tail.hpp"
 #include "io/file_channel.hpp"
 
 void runOutpost() {
     startProgram();
+    if (helpAsked()) runHelp();
     openChannel(text("outpost.cfg"), text("r"), channelRecordLength, onlyChannel, stepProbeOpen);
     if (channelLength(onlyChannel, stepProbeLength) > 1) {
         closeAll(stepProbeCloseForLaunch);

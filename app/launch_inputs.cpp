@@ -2,11 +2,25 @@
 // caller's connection speed (line 2) and minutes left (line 19) of door.sys.
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
+#include "fail/run_error.hpp"
 #include "io/file_channel.hpp"
 #include "io/text_record.hpp"
 
 namespace {
+
 constexpr int dropFileLinesAfterSpeed = 17;  // lines 3 to 19
+
+// The drop file is written by the board from what a caller did, and its two
+// values go into a batch line: a control byte (an LF ends the line there) or
+// | < > (pipes and redirection) would let it add or redirect a command.
+void requireInertValue(TextView value, Location at) {
+    for (uint16_t i = 0; i < value.length; ++i) {
+        uint8_t byte = static_cast<uint8_t>(value.bytes[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == '|' || byte == '<' || byte == '>')
+            runError(errorUnsafeDropValue, at);
+    }
+}
+
 }  // namespace
 
 LaunchInputs readLaunchInputs() {
@@ -20,8 +34,10 @@ LaunchInputs readLaunchInputs() {
     openChannel(text("door.sys"), text("i"), channelRecordLength, onlyChannel, stepDropFileOpen);
     inputs.minutesText = readLine(onlyChannel, stepDropFileLine1);
     inputs.baudText = readLine(onlyChannel, stepDropFileSpeed);
+    requireInertValue(inputs.baudText.view(), stepCheckSpeed);
     for (int line = 0; line < dropFileLinesAfterSpeed; ++line)
         inputs.minutesText = readLine(onlyChannel, stepDropFileLines3To19);
+    requireInertValue(inputs.minutesText.view(), stepCheckMinutes);
     closeAll(stepDropFileClose);
     return inputs;
 }

@@ -35,13 +35,17 @@ enum Step : Location {
     stepDropFileOpen = 350,
     stepDropFileLine1 = 360,
     stepDropFileSpeed = 370,
+    stepCheckSpeed = 375,
     stepDropFileLines3To19 = 380,
+    stepCheckMinutes = 385,
     stepDropFileClose = 390,
 
     // Launch mode: the launch script, one step per piece and per line end.
     stepChangeToBoardDir = 400,
+    stepSelectBoardDrive = 405,
     stepFormReturnCommand = 410,
     stepScriptCreate = 420,
-    stepScriptFirstPiece = 430,  // then 440, 450 ... in the script's order
+    stepScriptFirstPiece = 430,  // then 440, 450 ... for the 33 pieces every script has;
+                                 // a piece of a line only some scripts have: the one before + 3
     stepScriptClose = 760,  // after the 33 pieces (430-750)
 };

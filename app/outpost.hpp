@@ -7,6 +7,7 @@ constexpr int16_t onlyChannel = 1;
 constexpr uint16_t channelRecordLength = 128;
 
 [[noreturn]] void runOutpost();
+[[noreturn]] void runHelp();
 [[noreturn]] void runSetupMode();
 [[noreturn]] void runLaunchMode();
 

@@ -2,7 +2,7 @@
 // batch file, then OUTPOST.CFG with the three answers as its lines.
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
-#include "fail/program_end.hpp"
+#include "app/program_end.hpp"
 #include "io/console.hpp"
 #include "io/file_channel.hpp"
 #include "io/text_record.hpp"

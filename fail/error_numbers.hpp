@@ -5,10 +5,11 @@
 
 using Location = uint16_t;
 
-enum ErrorNumber : uint16_t {
+enum ErrorNumber : uint8_t {
     errorNone = 0,
     errorBadRecordLength = 5,   // mode R with a record length outside 1-32,735
     errorNoDosMemory = 7,       // DOS error 8
+    errorUnsafeDropValue = 13,  // a door.sys value that would change the batch line ("type mismatch")
     errorPoolFull = 14,         // the string pool has no room
     errorValueTooLong = 15,     // a joined value over 32,767 bytes
     errorOutOfPaper = 27,       // critical error 9

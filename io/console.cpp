@@ -9,13 +9,13 @@ ConsoleState console;
 
 namespace {
 
-constexpr uint8_t textAttribute = 0x07;
+constexpr uint8_t textAttribute = 0x07;  // light grey on black, for every cell written
 constexpr uint8_t windowLines = 24;
 constexpr uint8_t screenLines = 25;
 
 void fillLine(uint8_t line) {
     for (uint8_t column = 1; column <= console.columns; ++column)
-        machine::writeCell(static_cast<uint8_t>(line - 1), static_cast<uint8_t>(column - 1), ' ', console.attribute);
+        machine::writeCell(static_cast<uint8_t>(line - 1), static_cast<uint8_t>(column - 1), ' ', textAttribute);
 }
 
 void scrollWindow() {
@@ -49,7 +49,7 @@ void cursorLeft() {
 
 void storeCharacter(uint8_t character) {
     machine::writeCell(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1), character,
-                       console.attribute);
+                       textAttribute);
     if (console.column == console.columns)
         lineBreak();
     else
@@ -100,7 +100,6 @@ void consoleSetUp() {
     console.column =
         start.cursorColumn < console.columns ? static_cast<uint8_t>(start.cursorColumn + 1) : console.columns;
     console.startShape = start.cursorShape;
-    console.attribute = textAttribute;
     console.cursorVisible = false;
     machine::hideCursor();
 }
@@ -109,8 +108,6 @@ void consoleHandBack() {
     showCursorWhereItIs();
     machine::setCursorShape(console.startShape);
 }
-
-void consoleUseTextAttribute() { console.attribute = textAttribute; }
 
 void consoleShowCursor() {
     console.cursorVisible = true;

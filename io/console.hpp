@@ -11,7 +11,6 @@ struct ConsoleState {
     uint8_t columns;       // W
     uint8_t line;          // 1-25
     uint8_t column;        // 1-W
-    uint8_t attribute;     // 07h
     bool cursorVisible;
     uint16_t startShape;   // the display's cursor shape at start
 };
@@ -22,7 +21,6 @@ extern ConsoleState console;
 void consoleSetUp();
 // The hardware cursor to the console's position, in its start shape.
 void consoleHandBack();
-void consoleUseTextAttribute();
 // The cursor while a line is typed: in its start shape, following the text.
 void consoleShowCursor();
 void consoleHideCursor();

@@ -1,6 +1,6 @@
 #include "io/dos_file.hpp"
 
-#include "fail/error_report.hpp"
+#include "fail/run_error.hpp"
 #include "io/error_maps.hpp"
 
 namespace {

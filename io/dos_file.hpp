@@ -7,12 +7,13 @@
 #include "fail/error_numbers.hpp"
 #include "machine/machine.hpp"
 
-// Eight bytes, so that it comes back in registers on DOS.
 struct [[nodiscard]] FileResult {
     uint32_t value;
     ErrorNumber error;  // errorNone on success
     bool dosSucceeded;  // DOS itself reported success (value is its result)
 };
+// Eight bytes come back in registers on DOS (EDX:EAX); more would go through memory.
+static_assert(sizeof(FileResult) == 8, "FileResult fits in two registers");
 
 FileResult dosCreate(const char* name);
 FileResult dosOpen(const char* name, machine::Access access);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "fail/error_report.hpp"
+#include "fail/run_error.hpp"
 #include "io/dos_file.hpp"
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
@@ -81,7 +81,6 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     channel.next = nullptr;
     channel.number = number;
     channel.mode = mode;
-    channel.recordLength = recordLength;
     channel.readIndex = 0;
 
     // In the table as soon as DOS holds a handle for it, so that the end of
@@ -121,6 +120,13 @@ void changeDirectory(TextView path, Location at) {
     char dosPath[longestDosName + 1];
     toDosString(path, false, dosPath);
     if (!dosChangeDirectory(dosPath)) runError(errorPathNotFound, at);
+}
+
+char currentDriveLetter() { return machine::currentDrive(); }
+
+void makeDriveCurrent(char letter, Location at) {
+    machine::selectDrive(letter);
+    if (machine::currentDrive() != letter) runError(errorPathNotFound, at);
 }
 
 Channel& channelForUse(int16_t number, const char* acceptedModes, Location at) {

@@ -11,9 +11,8 @@ struct Channel {
     int16_t number;
     uint16_t handle;
     char mode;              // 'A', 'B', 'I', 'O' or 'R'
-    uint16_t recordLength;  // 128 for I, the caller's for R, 1 otherwise
     uint16_t readIndex;     // next unread byte of buffer
-    uint8_t buffer[1];      // recordLength bytes for I and R
+    uint8_t buffer[1];      // 128 bytes for I, the record length for R
 };
 
 void channelTableReset();
@@ -31,6 +30,12 @@ void releaseAllChannels();
 
 // Error 76 for any failure; never changes the current drive.
 void changeDirectory(TextView path, Location at);
+
+// The current drive, 'A'-'Z'.
+char currentDriveLetter();
+
+// Makes the drive current; error 76 at `at` when DOS does not take it.
+void makeDriveCurrent(char letter, Location at);
 
 // The open channel of that number in one of the accepted modes (a string of
 // mode letters), else error 54.

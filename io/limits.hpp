@@ -3,13 +3,9 @@
 #include <cstdint>
 
 // The string pool holds every string value and channel entry. On DOS it shares
-// one 64 KiB segment with code (under 8 KiB) and stack, and must take the
-// largest channel entry, a mode R record buffer of 32,735 bytes. Test builds
-// may set a larger pool to join values near the longest allowed.
-#ifndef OUTPOST_POOL_BYTES
-#define OUTPOST_POOL_BYTES 40960
-#endif
-constexpr uint32_t poolBytes = OUTPOST_POOL_BYTES;
+// one 64 KiB segment with code and stack, and must take the largest channel
+// entry, a mode R record buffer of 32,735 bytes. Every build uses this size.
+constexpr uint32_t poolBytes = 40960;
 
 constexpr uint16_t longestValue = 32767;       // a string value's longest length
 constexpr uint16_t longestReadValue = 255;     // a field, a line or a typed answer

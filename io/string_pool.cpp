@@ -17,8 +17,11 @@ constexpr uint32_t blockAlignment = sizeof(void*) > 4 ? 8 : 4;
 constexpr uint32_t headerBytes = sizeof(BlockHeader);
 
 alignas(8) uint8_t arena[poolBytes];
+
+#ifdef OUTPOST_TEST_HOOKS
 uint32_t usedBytes;
 int32_t allocationsBeforeFailure = -1;
+#endif
 
 BlockHeader* blockAt(uint32_t offset) { return reinterpret_cast<BlockHeader*>(arena + offset); }
 
@@ -28,14 +31,16 @@ void stringPoolReset() {
     BlockHeader* whole = blockAt(0);
     whole->size = poolBytes;
     whole->free = 1;
+#ifdef OUTPOST_TEST_HOOKS
     usedBytes = 0;
+#endif
 }
 
-void stringPoolFailAfter(int32_t allocations) { allocationsBeforeFailure = allocations; }
-
 void* stringPoolTake(uint16_t bytes) {
+#ifdef OUTPOST_TEST_HOOKS
     if (allocationsBeforeFailure == 0) return nullptr;
     if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
+#endif
     uint32_t needed = (headerBytes + bytes + blockAlignment - 1) & ~(blockAlignment - 1);
     for (uint32_t offset = 0; offset < poolBytes; offset += blockAt(offset)->size) {
         BlockHeader* block = blockAt(offset);
@@ -50,7 +55,9 @@ void* stringPoolTake(uint16_t bytes) {
             block->size = needed;
         }
         block->free = 0;
+#ifdef OUTPOST_TEST_HOOKS
         usedBytes += block->size;
+#endif
         return block + 1;
     }
     return nullptr;
@@ -60,7 +67,12 @@ void stringPoolGive(void* bytes) {
     if (bytes == nullptr) return;
     BlockHeader* block = static_cast<BlockHeader*>(bytes) - 1;
     block->free = 1;
+#ifdef OUTPOST_TEST_HOOKS
     usedBytes -= block->size;
+#endif
 }
 
+#ifdef OUTPOST_TEST_HOOKS
+void stringPoolFailAfter(int32_t allocations) { allocationsBeforeFailure = allocations; }
 uint32_t stringPoolBytesInUse() { return usedBytes; }
+#endif

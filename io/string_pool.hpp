@@ -11,9 +11,9 @@ void stringPoolReset();
 // Returns a block taken before; nullptr is ignored.
 void stringPoolGive(void* block);
 
+// Test builds only (OUTPOST_TEST_HOOKS): what the tests look at and steer.
 // Bytes of the arena now in use, headers included.
 uint32_t stringPoolBytesInUse();
-
-// Fault injection for tests: the next `allocations` takes succeed, the one
-// after fails as if the pool were full. -1 (the start value) turns it off.
+// The next `allocations` takes succeed, the one after fails as if the pool
+// were full. -1 (the start value) turns it off.
 void stringPoolFailAfter(int32_t allocations);

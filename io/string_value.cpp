@@ -1,6 +1,6 @@
 #include "io/string_value.hpp"
 
-#include "fail/error_report.hpp"
+#include "fail/run_error.hpp"
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
 

@@ -2,7 +2,7 @@
 // end of data (the file's end or a 1Ah) is never passed, so it stays for good.
 #include "io/text_record.hpp"
 
-#include "fail/error_report.hpp"
+#include "fail/run_error.hpp"
 #include "io/dos_file.hpp"
 #include "io/file_channel.hpp"
 #include "io/limits.hpp"

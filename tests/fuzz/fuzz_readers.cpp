@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fail/program_end.hpp"
+#include "app/program_end.hpp"
 #include "io/file_channel.hpp"
 #include "io/text_record.hpp"
 #include "tests/fake/fake_machine.hpp"

@@ -5,17 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/fake/boards.hpp"
 #include "tests/fake/fake_machine.hpp"
 
 int main() {
-    fake::reset();
-    fake::addFolder("C:\\HALBERD2");
-    fake::setCurrentDirectory("C:\\HALBERD");
-    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "C:\\HALBERD\r\nC:\\HALBERD2\r\nGO.BAT\r\n");
-    std::string drop;
-    for (int line = 1; line <= 52; ++line)
-        drop += (line == 2 ? std::string("38400") : line == 19 ? std::string("45") : "LINE" + std::to_string(line)) + "\r\n";
-    fake::putFile("C:\\HALBERD\\DOOR.SYS", drop);
+    boards::standardBoard(boards::dropFile("38400", "45", 52));
     if (fake::runProgram() != 0) return 1;
 
     int opens = 0, closes = 0, reads = 0, writes = 0, seeks = 0, directory = 0;

@@ -1,5 +1,5 @@
 // The screen model: wrap, scroll, line 25, 1Dh, the line-fit rule and clearing.
-#include "fail/error_report.hpp"
+#include "app/program_end.hpp"
 #include "io/console.hpp"
 #include "tests/unit/harness.hpp"
 

@@ -22,10 +22,8 @@ std::string boardDropFile(const std::string& port, const std::string& speed, con
 
 // The standard board, started in C:\HALBERD, with this drop file.
 void boardWithDropFile(const std::string& name, const std::string& bytes) {
-    fake::reset();
-    fake::addFolder("C:\\HALBERD2");
-    fake::setCurrentDirectory("C:\\HALBERD");
-    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}));
+    boards::standardBoard();
+    fake::removeFile("C:\\HALBERD\\DOOR.SYS");
     fake::putFile("C:\\HALBERD\\" + name, bytes);
 }
 
@@ -58,6 +56,8 @@ TEST(DropFiles, RealBoardsFilesGiveTheirSpeedAndMinutes) {
         {"a line left out puts GR on line 19", withoutLine(boardDropFile("COM1:", "14400", "45", 52), 18), "BBS /V /F14400 /TGR"},
         {"an end marker after the last line", boardDropFile("COM1:", "28800", "30", 31, "\r\n", "\x1A"), "BBS /V /F28800 /T30"},
         {"an end marker after line 19", boardDropFile("COM1:", "28800", "30", 19, "\r\n", "\x1A" "garbage"), "BBS /V /F28800 /T30"},
+        {"a tab inside a value", boardDropFile("COM1:", "38400\t", "4\t5", 52), "BBS /V /F38400\t /T4\t5"},
+        {"empty speed and minutes", boardDropFile("COM1:", "", "", 52), "BBS /V /F /T"},
         {"binary bytes in the dropped lines", std::string("\0\xff\x80,\"", 5) + "\r\n" + boardDropFile("C", "1200", "3", 19).substr(3), "BBS /V /F1200 /T3"},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,40 @@ TEST(DropFiles, RealBoardsFilesGiveTheirSpeedAndMinutes) {
     }
 }
 
-TEST(DropFiles, ShortOrLfOnlyFilesEndIn62) {
+// A value that would end the batch line early (any control byte but a tab)
+// or pipe and redirect (| < >) is refused before the directory changes, so no
+// script is written and an earlier one stays.
+TEST(DropFiles, ValuesThatWouldShapeTheBatchLineAreRefused) {
+    struct Case {
+        const char* name;
+        std::string speed, minutes;
+        int location;
+    } cases[] = {
+        {"an LF and a command in the speed", "38400\necho pwned> C:\\PWNED.TXT", "45", stepCheckSpeed},
+        {"an LF and a command in the minutes", "38400", "45\necho pwned> C:\\PWNED.TXT", stepCheckMinutes},
+        {"a pipe", "38400 | DEL *.*", "45", stepCheckSpeed},
+        {"a redirection out", "38400 > KEEP1.TXT", "45", stepCheckSpeed},
+        {"a redirection in", "38400", "45 < CON", stepCheckMinutes},
+        {"a NUL", std::string("384\0" "00", 6), "45", stepCheckSpeed},
+        {"an ESC", "38400", "4\x1b" "5", stepCheckMinutes},
+        {"a lone LF and CR", "38400\n\r", "45", stepCheckSpeed},
+        {"both bad: the speed is checked first", "1|2", "3>4", stepCheckSpeed},
+    };
+    const std::string earlier = "EARLIER SCRIPT\r\n";
+    for (const Case& c : cases) {
+        boardWithDropFile("DOOR.SYS", boardDropFile("COM1:", c.speed, c.minutes, 52));
+        fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", earlier);
+        Outcome outcome = runWholeProgram();
+        EXPECT_EQ(outcome.error, 13) << c.name;
+        EXPECT_EQ(outcome.status, 13) << c.name;
+        EXPECT_EQ(outcome.location, c.location) << c.name;
+        EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), earlier) << c.name;
+        EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD") << c.name;
+        EXPECT_EQ(fake::openHandles(), 0) << c.name;
+    }
+}
+
+TEST(DropFiles, ShortOrLfOnlyFilesAreRefused) {
     std::string longLine(600, 'L');
     struct Case {
         const char* name;
@@ -77,7 +110,8 @@ TEST(DropFiles, ShortOrLfOnlyFilesEndIn62) {
     } cases[] = {
         // Read as one long line: 255 bytes a value, so a short file ends at line 2.
         {"31 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 31, "\n"), stepDropFileSpeed},
-        {"90 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 90, "\n"), stepDropFileLines3To19},
+        // Enough LF-only lines that a 255-byte value holds LFs: refused as unsafe, 13.
+        {"90 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 90, "\n"), stepCheckSpeed},
         {"18 lines", boardDropFile("COM1:", "38400", "45", 18), stepDropFileLines3To19},
         {"an end marker on line 10", boardDropFile("COM1:", "38400", "45", 9, "\r\n", "\x1A") + boardDropFile("A", "B", "C", 20), stepDropFileLines3To19},
         {"one 600-byte line", longLine, stepDropFileLines3To19},
@@ -86,7 +120,7 @@ TEST(DropFiles, ShortOrLfOnlyFilesEndIn62) {
     for (const Case& c : cases) {
         boardWithDropFile("DOOR.SYS", c.file);
         Outcome outcome = runWholeProgram();
-        EXPECT_EQ(outcome.error, 62) << c.name;
+        EXPECT_EQ(outcome.error, c.location == stepCheckSpeed ? 13 : 62) << c.name;
         EXPECT_EQ(outcome.location, c.location) << c.name;
         EXPECT_FALSE(fake::hasFile("C:\\HALBERD2\\OUTPOST.BAT")) << c.name;
     }

@@ -11,15 +11,7 @@
 
 namespace {
 
-const std::string config = dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"});
-
-void launchBoard() {
-    fake::reset();
-    fake::addFolder("C:\\HALBERD2");
-    fake::setCurrentDirectory("C:\\HALBERD");
-    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config);
-    fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45"));
-}
+void launchBoard() { boards::standardBoard(); }
 
 void firstRunBoard() {
     fake::reset();

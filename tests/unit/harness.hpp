@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "fail/program_end.hpp"
+#include "app/program_end.hpp"
+#include "tests/fake/boards.hpp"
 #include "tests/fake/fake_machine.hpp"
 
 struct Outcome {
@@ -52,18 +53,5 @@ inline Outcome runWholeProgram() {
     return outcome;
 }
 
-// CR LF lines.
-inline std::string dosLines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-// A door.sys of `count` CR LF lines with the given speed (line 2) and
-// minutes (line 19); other lines say which line they are.
-inline std::string dropFile(const std::string& speed, const std::string& minutes, int count = 31) {
-    std::string text;
-    for (int line = 1; line <= count; ++line)
-        text += (line == 2 ? speed : line == 19 ? minutes : "LINE" + std::to_string(line)) + "\r\n";
-    return text;
-}
+using boards::dosLines;
+using boards::dropFile;

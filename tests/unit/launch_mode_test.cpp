@@ -5,25 +5,22 @@
 
 namespace {
 
-const std::string config = dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"});
+const std::string config = boards::standardConfig;
 
 std::string expectedScript(const std::string& board, const std::string& speed, const std::string& minutes,
                            const std::string& main, const std::string& caller) {
-    return dosLines({"ECHO OFF", "cd " + board, "if exist door.bat del door.bat", "if exist event.bat del event.bat",
-                     "if exist endbbs del endbbs", "CD " + board, "BBS /V /F" + speed + " /T" + minutes,
-                     "if exist door.bat door", "if exist event.bat event", "if exist endbbs goto end", "outpost",
-                     ":end", "CD " + main, caller});
+    boards::ScriptValues values;
+    values.board = board;
+    values.speed = speed;
+    values.minutes = minutes;
+    values.main = main;
+    values.caller = caller;
+    return boards::script(values);
 }
 
 class LaunchMode : public testing::Test {
 protected:
-    void SetUp() override {
-        fake::reset();
-        fake::addFolder("C:\\HALBERD2");
-        fake::setCurrentDirectory("C:\\HALBERD");
-        fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config);
-        fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45"));
-    }
+    void SetUp() override { boards::standardBoard(); }
 };
 
 TEST_F(LaunchMode, WritesTheScriptIntoTheBoardFolderAndEndsWithStatusZero) {
@@ -48,18 +45,10 @@ TEST_F(LaunchMode, MakesTheTypicalRunsDosCallsOneForOne) {
         "seek current", "seek end", "seek start", "close",        // its length
         "open OUTPOST.CFG r", "seek end", "seek start", "read 128", "close",
         "open DOOR.SYS r", "seek end", "seek start", "read 128", "read 128", "close",
-        "chdir C:\\HALBERD2",
+        "get drive", "chdir C:\\HALBERD2",
         "create OUTPOST.BAT", "seek end", "seek start"};
-    const char* lines[][4] = {{"ECHO OFF"}, {"cd ", "C:\\HALBERD2"}, {"if exist door.bat del door.bat"},
-                              {"if exist event.bat del event.bat"}, {"if exist endbbs del endbbs"},
-                              {"CD ", "C:\\HALBERD2"}, {"BBS /V /F", "38400", " /T", "45"},
-                              {"if exist door.bat door"}, {"if exist event.bat event"},
-                              {"if exist endbbs goto end"}, {"outpost"}, {":end"}, {"CD C:\\HALBERD"}, {"GO.BAT"}};
-    for (auto& line : lines) {
-        for (const char* piece : line)
-            if (piece != nullptr) expected.push_back("write " + std::to_string(strlen(piece)));
-        expected.push_back("write 2");
-    }
+    for (const std::string& piece : boards::scriptPieces({}))
+        if (!piece.empty()) expected.push_back("write " + std::to_string(piece.size()));
     for (const char* last : {"close", "remove critical handler", "exit 0"}) expected.push_back(last);
     EXPECT_EQ(fake::calls(), expected);
 }
@@ -94,16 +83,84 @@ TEST_F(LaunchMode, TakesValuesAsTheyStand) {
     }
 }
 
-TEST_F(LaunchMode, BoardFolderOnAnotherDriveKeepsTheScriptInTheStartFolder) {
+TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
+    struct Case {
+        const char* name;
+        const char* start;  // where the run starts, holding the config and door.sys
+        std::string config;
+        const char* boardDrive;  // the extra lines expected, "" for none
+        const char* mainDrive;
+        const char* scriptAt;    // where the script is written
+        char driveAfter;         // current drive after the run
+    } cases[] = {
+        {"both on the start drive", "C:\\HALBERD", dosLines({"C:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "", "",
+         "C:\\BOARD", 'C'},
+        {"no drive letters at all", "C:\\HALBERD", dosLines({"\\HALBERD", "\\BOARD", "GO.BAT"}), "", "", "C:\\BOARD", 'C'},
+        {"board on D:, main on C:", "C:\\HALBERD", dosLines({"C:\\HALBERD", "D:\\BOARD", "GO.BAT"}), "D:", "C:",
+         "D:\\BOARD", 'D'},
+        {"a lower-case drive letter", "C:\\HALBERD", dosLines({"c:\\HALBERD", "d:\\BOARD", "GO.BAT"}), "D:", "C:",
+         "D:\\BOARD", 'D'},
+        {"board on C:, main on D:", "D:\\HALBERD", dosLines({"D:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "C:", "D:",
+         "C:\\BOARD", 'C'},
+        {"both on D:, started from C:", "C:\\HALBERD", dosLines({"D:\\HALBERD", "D:\\BOARD", "GO.BAT"}), "D:", "",
+         "D:\\BOARD", 'D'},
+        {"main without a drive letter follows the board", "C:\\HALBERD", dosLines({"\\HALBERD", "D:\\BOARD", "GO.BAT"}),
+         "D:", "", "D:\\BOARD", 'D'},
+        {"main on D:, board on the start drive", "C:\\HALBERD", dosLines({"D:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "",
+         "D:", "C:\\BOARD", 'C'},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::addFolder("C:\\BOARD");
+        fake::addFolder("D:\\BOARD");
+        fake::addFolder("D:\\HALBERD");
+        fake::setCurrentDirectory(c.start);
+        fake::putFile(std::string(c.start) + "\\OUTPOST.CFG", c.config);
+        fake::putFile(std::string(c.start) + "\\DOOR.SYS", dropFile("38400", "45"));
+        ASSERT_EQ(runWholeProgram().status, 0) << c.name;
+        boards::ScriptValues values;
+        std::string afterMain = c.config.substr(c.config.find("\r\n") + 2);
+        values.main = c.config.substr(0, c.config.find("\r\n"));
+        values.board = afterMain.substr(0, afterMain.find("\r\n"));
+        values.boardDrive = c.boardDrive;
+        values.mainDrive = c.mainDrive;
+        EXPECT_EQ(fake::fileBytes(std::string(c.scriptAt) + "\\OUTPOST.BAT"), boards::script(values)) << c.name;
+        EXPECT_FALSE(fake::hasFile(std::string(c.start) + "\\OUTPOST.BAT")) << c.name;
+        EXPECT_EQ(fake::currentDrive(), c.driveAfter) << c.name;
+        EXPECT_EQ(fake::currentDirectory(c.scriptAt[0]), c.scriptAt) << c.name;
+    }
+}
+
+TEST_F(LaunchMode, DriveLinesHaveLocationsOfTheirOwnInOrder) {
     fake::addFolder("D:\\BOARD");
     fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\BOARD", "GO.BAT"}));
-    EXPECT_EQ(runWholeProgram().status, 0);
-    EXPECT_EQ(fake::fileBytes("C:\\HALBERD\\OUTPOST.BAT"),
-              expectedScript("D:\\BOARD", "38400", "45", "C:\\HALBERD", "GO.BAT"));
-    EXPECT_FALSE(fake::hasFile("D:\\BOARD\\OUTPOST.BAT"));
-    EXPECT_EQ(fake::currentDirectory('D'), "D:\\BOARD");
-    EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD");
-    EXPECT_EQ(fake::currentDrive(), 'C');
+    boards::ScriptValues values;
+    values.board = "D:\\BOARD";
+    values.boardDrive = "D:";
+    values.mainDrive = "C:";
+    std::string script = boards::script(values);
+    // The board's drive line comes after line 6 (last piece 560), the main
+    // board's before line 13 (first piece 720).
+    struct Case {
+        std::size_t freeBytes;
+        int location;
+    } cases[] = {
+        {script.find("D:\r\nBBS"), 563},
+        {script.find("D:\r\nBBS") + 2, 566},
+        {script.find("C:\r\nCD C:"), 713},
+        {script.find("C:\r\nCD C:") + 2, 716},
+        {script.find("C:\r\nCD C:") + 4, 720},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fake::addFolder("D:\\BOARD");
+        fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\BOARD", "GO.BAT"}));
+        fake::setFreeBytes(static_cast<int64_t>(c.freeBytes));
+        Outcome outcome = runWholeProgram();
+        EXPECT_EQ(outcome.error, 61) << c.freeBytes;
+        EXPECT_EQ(outcome.location, c.location) << c.freeBytes;
+        EXPECT_EQ(fake::fileBytes("D:\\BOARD\\OUTPOST.BAT"), script.substr(0, c.freeBytes)) << c.freeBytes;
+    }
 }
 
 TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
@@ -170,13 +227,8 @@ TEST_F(LaunchMode, FullDiskKeepsWhatWasWrittenAndNamesThePieceThatCameShort) {
     std::string script = expectedScript("C:\\HALBERD2", "38400", "45", "C:\\HALBERD", "GO.BAT");
     // The piece boundaries of the script, in writing order.
     std::vector<std::size_t> ends;
-    const char* pieces[] = {"ECHO OFF", "\r\n", "cd ", "C:\\HALBERD2", "\r\n", "if exist door.bat del door.bat", "\r\n",
-                            "if exist event.bat del event.bat", "\r\n", "if exist endbbs del endbbs", "\r\n", "CD ",
-                            "C:\\HALBERD2", "\r\n", "BBS /V /F", "38400", " /T", "45", "\r\n", "if exist door.bat door",
-                            "\r\n", "if exist event.bat event", "\r\n", "if exist endbbs goto end", "\r\n", "outpost",
-                            "\r\n", ":end", "\r\n", "CD C:\\HALBERD", "\r\n", "GO.BAT", "\r\n"};
     std::size_t total = 0;
-    for (const char* piece : pieces) ends.push_back(total += strlen(piece));
+    for (const std::string& piece : boards::scriptPieces({})) ends.push_back(total += piece.size());
     ASSERT_EQ(total, script.size());
     for (std::size_t k = 0; k < script.size(); ++k) {
         SetUp();

@@ -1,4 +1,4 @@
-#include "fail/program_end.hpp"
+#include "app/program_end.hpp"
 
 #include "io/console.hpp"
 #include "io/file_channel.hpp"
@@ -6,6 +6,7 @@
 #include "machine/machine.hpp"
 
 void startProgram() {
+    setFailureEnd(endWithReport);
     machine::installCriticalHandler();
     consoleSetUp();
     stringPoolReset();

@@ -1,8 +1,6 @@
 // Formats the report into a fixed buffer: the failure path takes nothing from
 // the string pool, which may be the very thing that ran out.
-#include "fail/error_report.hpp"
-
-#include "fail/program_end.hpp"
+#include "app/program_end.hpp"
 #include "io/console.hpp"
 
 namespace {
@@ -29,13 +27,12 @@ uint16_t append(char* out, uint16_t at, const char* text) {
 
 }  // namespace
 
-void runError(ErrorNumber number, Location location) {
+void endWithReport(ErrorNumber number, Location location) {
     char report[40];
     uint16_t length = append(report, 0, "\rError");
     length = static_cast<uint16_t>(length + formatNumber(report + length, number));
     length = append(report, length, " at pgm-ctr:");
     length = static_cast<uint16_t>(length + formatNumber(report + length, location));
-    consoleUseTextAttribute();
     screenWrite(TextView{report, length});
     finishProgram(static_cast<uint8_t>(number));
 }

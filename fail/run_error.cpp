@@ -1,0 +1,14 @@
+#include "fail/run_error.hpp"
+
+#include "machine/machine.hpp"
+
+namespace {
+FailureEnd installedEnd;
+}  // namespace
+
+void setFailureEnd(FailureEnd end) { installedEnd = end; }
+
+void runError(ErrorNumber number, Location location) {
+    if (installedEnd != nullptr) installedEnd(number, location);
+    machine::exitProgram(static_cast<uint8_t>(number));
+}
