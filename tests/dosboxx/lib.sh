@@ -1,0 +1,24 @@
+# Shared by the DOSBox-X tests: case folders (c/ is drive C:, d/ drive D:,
+# *.img images), each run by run.js in a Node process of its own, all cases
+# of a script at once.
+source "$(dirname "${BASH_SOURCE[0]}")/cases.sh"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$HERE/../../scripts/install-emulators.sh" "$BUILD" || { echo "FAIL: DOSBox-X could not be installed"; exit 1; }
+
+# run_cases CASE...: runs each CASE (with CASE.conf as its dosbox.conf
+# fragment when there) in parallel; a run that failed is a failed check.
+run_cases() {
+  local case pids=() names=()
+  for case in "$@"; do
+    local fragment=""
+    [ -f "$WORK/$case.conf" ] && fragment="$WORK/$case.conf"
+    node "$HERE/run.js" "$WORK/$case" $fragment > "$WORK/$case.run.log" 2>&1 &
+    pids+=($!); names+=("$case")
+  done
+  local i
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then pass; else fail "${names[$i]}: the DOSBox-X run: $(tail -3 "$WORK/${names[$i]}.run.log")"; fi
+    grep -h '^note:' "$WORK/${names[$i]}.run.log" || true
+  done
+}
+
