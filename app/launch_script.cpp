@@ -56,16 +56,11 @@ constexpr int piecesOfEveryScript() {
 static_assert(stepScriptFirstPiece + 10 * piecesOfEveryScript() == stepScriptClose,
               "every script piece has its own location before the close");
 
-// "X:" at the start of a path names its drive.
-bool namesDrive(TextView path) {
-    char letter = path.length >= 2 && path.bytes[1] == ':' ? path.bytes[0] : '\0';
-    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-}
-
+// The drive a path names with "X:" at its start, upper-cased; else otherwise.
 char driveOf(TextView path, char otherwise) {
-    if (!namesDrive(path)) return otherwise;
-    char letter = path.bytes[0];
-    return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    if (path.length < 2 || path.bytes[1] != ':') return otherwise;
+    char letter = static_cast<char>(path.bytes[0] & ~0x20);
+    return letter >= 'A' && letter <= 'Z' ? letter : otherwise;
 }
 
 }  // namespace
