@@ -25,3 +25,13 @@ fuzz: build
 
 clean:
 	rm -rf $(BUILD)
+
+.PHONY: dist package
+
+# OUTPOST.ZIP for a board's file area and the FreeDOS package, in $(BUILD)/dist.
+dist: build
+	@cmake --build $(BUILD) --target dist
+
+# The Debian package, in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB

@@ -8,9 +8,11 @@
 
 #include "app/outpost.hpp"
 #include "machine/host/host.hpp"
+#include "machine/host/host_options.hpp"
 #include "machine/machine.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+    host::takeOptions(argc, argv);  // before any file or drive is touched
     signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write comes back short instead
     std::string problem;
     if (!host::setUpDrives(problem)) {

@@ -1,0 +1,92 @@
+// GNU rules: options are read in order, wherever they stand; "--" ends them;
+// a long option may be shortened while it stays unambiguous; a lone "-" is an
+// operand. Operands are ignored.
+#include "machine/host/host_options.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/version.hpp"
+
+namespace host {
+
+namespace {
+
+const char helpText[] =
+    "Usage: outpost [OPTION]\n"
+    "Hand the caller of a HALBERD main board over to a second board, and back.\n"
+    "\n"
+    "Run from the main board's folder. The first run (no OUTPOST.CFG there) asks\n"
+    "for the main board's directory, the second board's directory and the main\n"
+    "board's start batch file, and stores them in OUTPOST.CFG. Every later run\n"
+    "reads OUTPOST.CFG and the caller's door.sys and writes OUTPOST.BAT into the\n"
+    "second board's directory; a DOS (DOSBox) on the same folders runs it.\n"
+    "\n"
+    "DOS drives are folders: OUTPOST_DRIVE_<L>=FOLDER makes FOLDER the root of\n"
+    "drive L: (L = A to Z); with none set, C: is /.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Exit status: 0 after a normal end; the error number (5 to 76) after an\n"
+    "error report; 1 when standard input ends during setup; 2 for a bad option.\n"
+    "To set up again, delete OUTPOST.CFG. Full documentation: man outpost.\n";
+
+const char versionText[] =
+    "outpost " OUTPOST_VERSION "\n"
+    "Copyright (c) the OUTPOST developers. MIT License.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+[[noreturn]] void endAfterOutput() {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fputs("outpost: write error\n", stderr);
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
+[[noreturn]] void usageError() {
+    fputs("Try 'outpost --help' for more information.\n", stderr);
+    std::exit(2);
+}
+
+// "--help", "--h", ...: the name as typed, up to any "=".
+bool abbreviates(const char* typed, size_t length, const char* name) {
+    return length > 0 && length <= strlen(name) && strncmp(typed, name, length) == 0;
+}
+
+void takeLongOption(const char* argument) {
+    const char* name = argument + 2;
+    const char* equals = strchr(name, '=');
+    size_t length = equals ? static_cast<size_t>(equals - name) : strlen(name);
+    bool help = abbreviates(name, length, "help");
+    bool version = abbreviates(name, length, "version");
+    if (!help && !version) {
+        fprintf(stderr, "outpost: unrecognized option '%s'\n", argument);
+        usageError();
+    }
+    if (equals) {
+        fprintf(stderr, "outpost: option '--%s' doesn't allow an argument\n", help ? "help" : "version");
+        usageError();
+    }
+    if (help) fputs(helpText, stdout);
+    else fputs(versionText, stdout);
+    endAfterOutput();
+}
+
+}  // namespace
+
+void takeOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument[0] != '-' || argument[1] == '\0') continue;
+        if (strcmp(argument, "--") == 0) return;
+        if (argument[1] == '-') takeLongOption(argument);
+        fprintf(stderr, "outpost: invalid option -- '%c'\n", argument[1]);
+        usageError();
+    }
+}
+
+}  // namespace host
