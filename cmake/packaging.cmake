@@ -18,13 +18,14 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 string(TIMESTAMP OUTPOST_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP OUTPOST_RELEASE_EPOCH "%s" UTC)
+set(RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
+file(WRITE ${RELEASE_DIR}/epoch "${OUTPOST_RELEASE_EPOCH}\n")  # for the release tests
 
 set(OUTPOST_MAINTAINER "OUTPOST developers <outpost@example.org>" CACHE STRING
   "Author and maintainer named by the FreeDOS LSM and the Debian package")
 set(OUTPOST_SITE "https://example.org/outpost/" CACHE STRING "Where the release is published (the LSM's sites)")
 
 # The archive's text files: code page 437 (plain ASCII here), CR LF.
-set(RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
 foreach(pair doc/OUTPOST.DOC.in:OUTPOST.DOC dist/FILE_ID.DIZ.in:FILE_ID.DIZ
              dist/WHATSNEW.TXT.in:WHATSNEW.TXT dist/OUTPOST.LSM.in:OUTPOST.LSM
              dist/HANDOVER.BAT:HANDOVER.BAT dist/STARTBBS.BAT:STARTBBS.BAT LICENSE:LICENSE.TXT)

@@ -4,8 +4,9 @@
 # `dist` target, which passes BUILD, SOURCE, VERSION and RELEASE_EPOCH. The
 # same inputs always give the same bytes: every entry carries the release
 # date, entries stand in a fixed order, nothing depends on the local clock,
-# zone or umask. OUT (default BUILD/dist) is where the archives go;
-# SOURCE_COMMIT (default HEAD) is the commit whose files SOURCE/ holds.
+# zone or umask (git archive writes local times, hence TZ=UTC). OUT (default
+# BUILD/dist) is where the archives go; SOURCE_COMMIT (default HEAD) is the
+# commit whose files SOURCE/ holds.
 set -euo pipefail
 : "${BUILD:?}" "${SOURCE:?}" "${VERSION:?}" "${RELEASE_EPOCH:?}"
 OUT=${OUT:-$BUILD/dist}
@@ -20,7 +21,7 @@ commit=$(git -C "$SOURCE" rev-parse --verify "${SOURCE_COMMIT:-HEAD}^{commit}") 
 mkdir -p "$OUT/freedos"
 sources=$(mktemp)
 trap 'rm -f "$sources"' EXIT
-git -C "$SOURCE" archive --format=zip -9 --prefix="outpost-$VERSION/" "$commit" > "$sources"
+TZ=UTC git -C "$SOURCE" archive --format=zip -9 --prefix="outpost-$VERSION/" "$commit" > "$sources"
 
 /usr/bin/python3 - "$OUT" "$BUILD" "$release" "$sources" "$VERSION" "$RELEASE_EPOCH" <<'PYTHON'
 import os, sys, time, zipfile
