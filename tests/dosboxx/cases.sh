@@ -41,8 +41,10 @@ file_text() { tr -d "\r" 2>/dev/null < "$1"; }
 # expect_report WHAT SCREEN.DAT REPORT: a row of the screen dump starts with
 # REPORT; rows differ between emulators, so it is found by its text.
 expect_report() {
-  screen_text "$2" > "$2.txt" 2>/dev/null
-  if grep -q "^|$3" "$2.txt"; then pass; else
-    fail "$1: [$3] on screen"; grep -a '^|.*[^ ]' "$2.txt" | tail -6
+  local text
+  text=$(mktemp -p "$WORK")
+  screen_text "$2" > "$text" 2>/dev/null
+  if grep -q "^|$3" "$text"; then pass; else
+    fail "$1: [$3] on screen"; grep -a '^|.*[^ ]' "$text" | tail -6
   fi
 }

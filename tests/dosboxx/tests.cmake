@@ -2,7 +2,7 @@
 # OUTPOST.COM in DOSBox-X (Node and the `emulators` package, installed into
 # the build tree by scripts/install-emulators.sh), and the DOSBox 0.74 runs of
 # boards on two drives and of hostile drop-file values.
-foreach(script dosboxx/runs.sh dosbox/two_drives.sh)
+foreach(script dosboxx/runs.sh dosbox/two_drives.sh dosbox/drop_file_values.sh)
   get_filename_component(stem ${script} NAME_WE)
   get_filename_component(group ${script} DIRECTORY)
   add_test(NAME ${group}.${stem} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../${script})
