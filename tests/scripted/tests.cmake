@@ -1,1 +1,7 @@
-# Tests of this harness; registered from tests/CMakeLists.txt.
+# The real OUTPOST.COM in a scripted MS-DOS (a CPU emulator): the fault sweep,
+# DOS's abort, MS-DOS's own answers, the memory guard and unkind BIOSes.
+set(SCRIPTED_ENV "BUILD=${CMAKE_BINARY_DIR}" "SOURCE=${CMAKE_SOURCE_DIR}")
+foreach(group fault_sweep)
+  add_test(NAME scripted.${group} COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/${group}.py)
+  set_tests_properties(scripted.${group} PROPERTIES ENVIRONMENT "${SCRIPTED_ENV}" TIMEOUT 120)
+endforeach()

@@ -1,0 +1,31 @@
+"""Counting checks and failures for the scripted tests; finish() sets the exit status."""
+import sys
+
+
+class Checks:
+    def __init__(self, name):
+        self.name, self.count, self.failures = name, 0, []
+
+    def equal(self, what, expected, actual):
+        self.count += 1
+        if expected != actual:
+            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
+
+    def true(self, what, condition):
+        self.equal(what, True, bool(condition))
+
+    def finish(self):
+        for failure in self.failures[:60]:
+            print("FAIL:", failure)
+        if len(self.failures) > 60:
+            print(f"... and {len(self.failures) - 60} more")
+        print(f"{self.name}: {self.count} checks, {len(self.failures)} failed")
+        sys.exit(1 if self.failures else 0)
+
+
+def pool_map(function, tasks, initializer=None, initargs=()):
+    """Runs independent cases across the cores."""
+    import multiprocessing
+    import os
+    with multiprocessing.get_context("fork").Pool(os.cpu_count(), initializer, initargs) as pool:
+        return pool.map(function, tasks, chunksize=max(1, len(tasks) // (8 * (os.cpu_count() or 1))))
