@@ -6,13 +6,15 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$HERE/../../scripts/install-emulators.sh" "$BUILD" || { echo "FAIL: DOSBox-X could not be installed"; exit 1; }
 
 # run_cases CASE...: runs each CASE (with CASE.conf as its dosbox.conf
-# fragment when there) in parallel; a run that failed is a failed check.
+# fragment and CASE.env as VARIABLE=VALUE lines for the runner, when there) in
+# parallel; a run that failed is a failed check.
 run_cases() {
   local case pids=() names=()
   for case in "$@"; do
-    local fragment=""
+    local fragment="" settings=()
     [ -f "$WORK/$case.conf" ] && fragment="$WORK/$case.conf"
-    node "$HERE/run.js" "$WORK/$case" $fragment > "$WORK/$case.run.log" 2>&1 &
+    [ -f "$WORK/$case.env" ] && mapfile -t settings < "$WORK/$case.env"
+    env "${settings[@]}" node "$HERE/run.js" "$WORK/$case" $fragment > "$WORK/$case.run.log" 2>&1 &
     pids+=($!); names+=("$case")
   done
   local i

@@ -82,7 +82,13 @@ function treeFiles(node, prefix, out) {
 }
 
 // One run in this process: writes the drives and images into OUT.
+// DOSBOXX_CRASH_RUNS=N makes the first N attempts crash as the WebAssembly
+// build does, so that the repeat itself can be tested.
 async function child(caseDir, fragmentText, out) {
+  if (Number(process.env.DOSBOXX_ATTEMPT) <= Number(process.env.DOSBOXX_CRASH_RUNS || 0)) {
+    process.stderr.write("RuntimeError: unreachable (made by DOSBOXX_CRASH_RUNS)\n");
+    process.exit(1);
+  }
   require(emulatorsPath());
   const emulators = globalThis.emulators;
   emulators.pathPrefix = path.dirname(emulatorsPath()) + "/";
@@ -106,7 +112,7 @@ async function child(caseDir, fragmentText, out) {
   const timer = setTimeout(() => ended("timeout"), RUN_SECONDS * 1000);
   const why = await done;
   clearTimeout(timer);
-  fs.writeFileSync(path.join(out, "console.txt"), screen.join("\n"));
+  fs.writeFileSync(path.join(out, "console.txt"), screen.join(""));
   fs.writeFileSync(path.join(out, "dosboxx.log"), log.join("\n") + "\n");
   if (why === "timeout") { process.stderr.write(`no end marker after ${RUN_SECONDS} s\n`); process.exit(3); }
 
@@ -130,7 +136,7 @@ function parent(caseDir, fragmentFile) {
   for (let attempt = 1; attempt <= ATTEMPTS; ++attempt) {
     const out = fs.mkdtempSync(path.join(caseDir, ".run-"));
     const result = spawnSync(process.execPath, [__filename, "--child", caseDir, fragmentFile || "", out],
-      { encoding: "utf8", timeout: (RUN_SECONDS + 15) * 1000 });
+      { encoding: "utf8", timeout: (RUN_SECONDS + 15) * 1000, env: { ...process.env, DOSBOXX_ATTEMPT: String(attempt) } });
     const logFile = path.join(out, "dosboxx.log");
     const log = fs.existsSync(logFile) ? fs.readFileSync(logFile, "utf8") : "";
     const crashed = /RuntimeError: unreachable/.test(`${result.stderr}${result.stdout}${log}`);

@@ -90,7 +90,23 @@ errorlevel_check 0 'C:\EL.TXT' el
 dos_batch "$c/RUN.BAT" "@echo off" "cd \\MAIN" "OUTPOST" "${EL_LINES[@]}"
 printf '[cpu]\ncputype=386\n' > "$WORK/cpu_386.conf"
 
-run_cases hand_over no_door full_disk read_only_image read_only_folder cpu_8086 cpu_80186 cpu_286 cpu_386
+# --- the runner: a run that crashes is repeated in a fresh process; three
+# crashes in a row fail the case and leave its folder as it was.
+for name in crashed_twice crashed_thrice; do
+  c=$(new_case $name)/c
+  dos_batch "$c/RUN.BAT" "@echo off" "echo ran> C:\\RAN.TXT"
+done
+echo DOSBOXX_CRASH_RUNS=2 > "$WORK/crashed_twice.env"
+DOSBOXX_CRASH_RUNS=3 node "$(dirname "$0")/run.js" "$WORK/crashed_thrice" > "$WORK/crashed_thrice.run.log" 2>&1 &
+thrice=$!
+
+run_cases crashed_twice hand_over no_door full_disk read_only_image read_only_folder cpu_8086 cpu_80186 cpu_286 cpu_386
+
+wait $thrice
+expect_equal "three crashes fail the case" 2 $?
+expect_no_file "nothing of a crashed run kept" "$WORK/crashed_thrice/c/RAN.TXT"
+expect_equal "two crashes, then a good run" ran "$(file_text "$WORK/crashed_twice/c/RAN.TXT")"
+grep -q '^note: 2 crashed run' "$WORK/crashed_twice.run.log" && pass || fail "the repeats are noted"
 
 c="$WORK/hand_over/c"
 script_file "$WORK/expected.bat" 'C:\BOARD' 38400 45 'C:\MAIN' BACK.BAT
@@ -131,7 +147,7 @@ diff -r "$WORK/read_only_folder.before" "$rod/d" > /dev/null && pass || fail "re
 for cpu in "${cpus[@]}"; do
   c="$WORK/cpu_$cpu/c"
   expect_equal "cpu $cpu: ERRORLEVEL" 80 "$(file_text "$c/EL.TXT")"
-  grep -q "^OUTPOST needs an 80386 or later\.\r\?$" "$WORK/cpu_$cpu/console.txt" && pass ||
+  tr -d '\r' < "$WORK/cpu_$cpu/console.txt" | grep -qx 'OUTPOST needs an 80386 or later\.' && pass ||
     fail "cpu $cpu: the refusal on screen"
   expect_equal "cpu $cpu: nothing touched" "OUTPOST.COM" "$(ls "$c/MAIN")"
 done
