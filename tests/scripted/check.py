@@ -2,6 +2,11 @@
 import sys
 
 
+def shorten(value, most=240):
+    text = repr(value)
+    return text if len(text) <= most else text[:most] + f"... ({len(text)} characters)"
+
+
 class Checks:
     def __init__(self, name):
         self.name, self.count, self.failures = name, 0, []
@@ -9,7 +14,10 @@ class Checks:
     def equal(self, what, expected, actual):
         self.count += 1
         if expected != actual:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
+            if isinstance(expected, list) and isinstance(actual, list) and len(expected) == len(actual):
+                at = next(i for i, (e, a) in enumerate(zip(expected, actual)) if e != a)
+                what, expected, actual = f"{what} (item {at} of {len(expected)})", expected[at], actual[at]
+            self.failures.append(f"{what}: expected {shorten(expected)}, got {shorten(actual)}")
 
     def true(self, what, condition):
         self.equal(what, True, bool(condition))
