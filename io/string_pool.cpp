@@ -16,7 +16,9 @@ struct BlockHeader {
 constexpr uint32_t blockAlignment = sizeof(void*) > 4 ? 8 : 4;
 constexpr uint32_t headerBytes = sizeof(BlockHeader);
 
-alignas(8) uint8_t arena[poolBytes];
+// Never read before stringPoolReset writes its header, so it needs no zeroing:
+// a section of its own lets the DOS start leave it out (elsewhere it is .bss).
+alignas(8) __attribute__((section(".bss.noinit"))) uint8_t arena[poolBytes];
 
 #ifdef OUTPOST_TEST_HOOKS
 uint32_t usedBytes;

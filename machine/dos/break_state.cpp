@@ -1,8 +1,7 @@
 #include "machine/dos/break_state.hpp"
 
-#include <cstdint>
-
-#include "machine/dos/int21.hpp"
+#include "machine/dos/interrupts.hpp"
+#include "machine/dos/terminate.hpp"
 
 extern "C" void breakAnswer();
 asm(".pushsection .text\n"
@@ -10,26 +9,35 @@ asm(".pushsection .text\n"
     "iretw\n"
     ".popsection");
 
+extern "C" {
+__attribute__((used)) uint8_t breakTaken;
+__attribute__((used)) uint8_t breakCheckingBefore;  // DL of breakChecking with AL = breakGet
+}
+
 namespace {
 
-bool taken;
-uint16_t checkingBefore;  // DL of "get break checking" (33h, AL = 0)
+using interrupts::DosFunction;
+using interrupts::request;
 
-// A DOS call that takes AX and DX and gives back DX: all that these need.
-uint16_t callWithDx(uint16_t ax, uint16_t dx) {
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : : "memory", "cc");
-    return dx;
+void setBreakChecking(uint8_t state) {
+    auto r = request(DosFunction::breakChecking, interrupts::breakSet);
+    r.dx = state;
+    (void)interrupts::call(r);
 }
 
 }  // namespace
 
 void breakHandlingOff() {
-    (void)callWithDx(0x2523, offsetOf(reinterpret_cast<const void*>(&breakAnswer)));
-    checkingBefore = callWithDx(0x3300, 0) & 0xFF;
-    (void)callWithDx(0x3301, 0);
-    taken = true;
+    auto vector = request(DosFunction::setVector, interrupts::breakAnswerVector);
+    vector.dx = interrupts::offsetOf(reinterpret_cast<const void*>(&breakAnswer));
+    (void)interrupts::call(vector);
+    auto get = request(DosFunction::breakChecking, interrupts::breakGet);
+    (void)interrupts::call(get);
+    breakCheckingBefore = static_cast<uint8_t>(get.dx);
+    setBreakChecking(0);
+    breakTaken = 1;
 }
 
 void breakHandlingRestore() {
-    if (taken) (void)callWithDx(0x3301, checkingBefore);
+    if (breakTaken) setBreakChecking(breakCheckingBefore);
 }

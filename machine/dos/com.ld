@@ -1,8 +1,13 @@
 /* OUTPOST.COM: one flat image loaded by DOS at offset 100h of its segment,
-   the entry first. .bss is not in the file; the start code zeroes it. */
+   the entry first. Neither the pool nor .bss is in the file: the start code
+   zeroes .bss; the pool needs no zeroing, as its reset writes its one header. */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
+
+/* The stack below the top of memory: the program's own deepest use (bench.sh
+   prints it) and room for the BIOS, DOS and resident programs that run on it. */
+STACK_RESERVE = 0x1000;
 
 SECTIONS
 {
@@ -18,14 +23,17 @@ SECTIONS
     __init_array_end = .;
   }
   .data : { *(.data .data.*) }
-  __file_end = .;
-  .bss (NOLOAD) : {
+  .noinit (NOLOAD) : { *(.bss.noinit) }
+  .bss ALIGN(ADDR(.noinit) + SIZEOF(.noinit), 2) (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.* COMMON)
+    . = ALIGN(2);
     __bss_end = .;
   }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.got*) *(.interp) *(.dynamic) }
 }
 
-/* The stack grows down from FFFEh; keep 6 KiB for it above the data. */
-ASSERT(__bss_end <= 0xE800, "OUTPOST.COM: code, data and string pool leave too little stack")
+__bss_words = (__bss_end - __bss_start) / 2;
+/* The least memory the start accepts from DOS, counted from the PSP. */
+__least_paragraphs = (__bss_end + STACK_RESERVE + 15) / 16;
+ASSERT(__bss_end + STACK_RESERVE <= 0xFFFE, "OUTPOST.COM: code, data and string pool leave too little stack")

@@ -1,32 +1,41 @@
 // The display through the video BIOS (int 10h) and its text memory: cells are
-// written straight into B800h (B000h in mode 7), reached through FS, which
-// the compiled code never uses itself.
+// written straight into the active page at B800h (B000h in mode 7), reached
+// through FS, which the compiled code never uses itself. FS is loaded at each
+// access, so no interrupt or resident program can point it elsewhere.
 #include <cstdint>
 
+#include "machine/dos/interrupts.hpp"
+#include "machine/dos/terminate.hpp"
 #include "machine/machine.hpp"
+
+extern "C" {
+__attribute__((used)) uint8_t displayTaken;
+__attribute__((used)) uint8_t displayPage;
+__attribute__((used)) uint16_t displayStartShape;
+__attribute__((used)) uint16_t displayCursor;
+}
 
 namespace machine {
 namespace {
 
-uint16_t pageStart;  // offset of page 0 in text memory
+using interrupts::request;
+using interrupts::VideoFunction;
+using Registers = interrupts::Call<VideoFunction>;
+
+constexpr uint16_t biosDataSegment = 0x40;
+constexpr uint16_t biosActivePage = 0x62;       // byte: the page shown
+constexpr uint16_t biosActivePageStart = 0x4E;  // word: its offset in text memory
+constexpr uint16_t hiddenShape = 0x2000;        // start line bit 5: no cursor at all
+
+uint16_t textSegment;
+uint16_t pageStart;
 uint8_t columns;
-
-struct VideoRegisters {
-    uint16_t ax, bx, cx, dx;
-};
-
-void callVideo(VideoRegisters& r) {
-    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
-                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx)
-                 :
-                 : "memory", "cc");
-}
 
 uint16_t biosDataWord(uint16_t offset) {
     uint16_t value;
-    asm volatile("pushw %%gs\n\tmovw $0x40, %%ax\n\tmovw %%ax, %%gs\n\tmovw %%gs:(%%bx), %%ax\n\tpopw %%gs"
-                 : "=a"(value)
-                 : "b"(offset)
+    asm volatile("pushw %%gs\n\tmovw %2, %%gs\n\tmovw %%gs:(%1), %0\n\tpopw %%gs"
+                 : "=r"(value)
+                 : "b"(offset), "r"(biosDataSegment)
                  : "memory");
     return value;
 }
@@ -35,41 +44,60 @@ uint16_t cellOffset(uint8_t row, uint8_t column) {
     return static_cast<uint16_t>(pageStart + (row * columns + column) * 2u);
 }
 
+// The cursor calls name the page: the active one, whose cells are written.
+Registers onActivePage(VideoFunction function) {
+    Registers r = request(function);
+    r.bx = static_cast<uint16_t>(displayPage << 8);
+    return r;
+}
+
 }  // namespace
 
 DisplayStart displayStart() {
-    VideoRegisters mode{0x0F00, 0, 0, 0};
-    callVideo(mode);
+    Registers mode = request(VideoFunction::readMode);
+    interrupts::call(mode);
     columns = static_cast<uint8_t>(mode.ax >> 8);
-    uint16_t segment = (mode.ax & 0xFF) == 7 ? 0xB000 : 0xB800;
-    asm volatile("movw %0, %%fs" : : "r"(segment));
-    pageStart = biosDataWord(0x4E);
-    VideoRegisters cursor{0x0300, 0, 0, 0};
-    callVideo(cursor);
+    textSegment = (mode.ax & 0xFF) == 7 ? 0xB000 : 0xB800;
+    pageStart = biosDataWord(biosActivePageStart);
+    displayPage = static_cast<uint8_t>(biosDataWord(biosActivePage));
+    Registers cursor = onActivePage(VideoFunction::readCursor);
+    interrupts::call(cursor);
+    displayStartShape = cursor.cx;
+    displayCursor = cursor.dx;
+    displayTaken = 1;
     return DisplayStart{columns, static_cast<uint8_t>(cursor.dx >> 8), static_cast<uint8_t>(cursor.dx), cursor.cx};
 }
 
 void writeCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     uint16_t cell = static_cast<uint16_t>(attribute << 8 | character);
-    asm volatile("movw %0, %%fs:(%1)" : : "r"(cell), "b"(cellOffset(row, column)) : "memory");
+    asm volatile("movw %2, %%fs\n\tmovw %0, %%fs:(%1)"
+                 :
+                 : "r"(cell), "b"(cellOffset(row, column)), "m"(textSegment)
+                 : "memory");
 }
 
 uint16_t readCell(uint8_t row, uint8_t column) {
     uint16_t cell;
-    asm volatile("movw %%fs:(%1), %0" : "=r"(cell) : "b"(cellOffset(row, column)) : "memory");
+    asm volatile("movw %2, %%fs\n\tmovw %%fs:(%1), %0"
+                 : "=r"(cell)
+                 : "b"(cellOffset(row, column)), "m"(textSegment)
+                 : "memory");
     return cell;
 }
 
 void placeCursor(uint8_t row, uint8_t column) {
-    VideoRegisters r{0x0200, 0, 0, static_cast<uint16_t>(row << 8 | column)};
-    callVideo(r);
+    Registers r = onActivePage(VideoFunction::placeCursor);
+    r.dx = static_cast<uint16_t>(row << 8 | column);
+    displayCursor = r.dx;
+    interrupts::call(r);
 }
 
 void setCursorShape(uint16_t shape) {
-    VideoRegisters r{0x0100, 0, shape, 0};
-    callVideo(r);
+    Registers r = request(VideoFunction::setCursorShape);
+    r.cx = shape;
+    interrupts::call(r);
 }
 
-void hideCursor() { setCursorShape(0x2000); }
+void hideCursor() { setCursorShape(hiddenShape); }
 
 }  // namespace machine

@@ -1,57 +1,89 @@
 // The file services of DOS (int 21h), one call each.
 #include "machine/dos/break_state.hpp"
-#include "machine/dos/int21.hpp"
+#include "machine/dos/interrupts.hpp"
+#include "machine/dos/terminate.hpp"
 #include "machine/machine.hpp"
 
 namespace machine {
 namespace {
 
+using interrupts::DosFunction;
+using interrupts::offsetOf;
+using interrupts::request;
+using Registers = interrupts::Call<DosFunction>;
+
 DosResult answer(bool failed, const Registers& r, uint32_t value) {
     return failed ? DosResult{true, r.ax, 0} : DosResult{false, 0, value};
 }
 
-DosResult call(Registers r) {
-    bool failed = callDos(r);
+DosResult callFile(Registers r) {
+    bool failed = interrupts::call(r);
     return answer(failed, r, r.ax);
 }
 
 }  // namespace
 
-DosResult createFile(const char* name) { return call({0x3C00, 0, 0, offsetOf(name)}); }
-
-DosResult openFile(const char* name, Access access) {
-    return call({static_cast<uint16_t>(0x3D00 | static_cast<uint8_t>(access)), 0, 0, offsetOf(name)});
+DosResult createFile(const char* name) {
+    Registers r = request(DosFunction::createFile);
+    r.cx = interrupts::normalAttributes;
+    r.dx = offsetOf(name);
+    return callFile(r);
 }
 
-DosResult closeFile(uint16_t handle) { return call({0x3E00, handle, 0, 0}); }
+DosResult openFile(const char* name, Access access) {
+    Registers r = request(DosFunction::openFile, static_cast<uint8_t>(access));
+    r.dx = offsetOf(name);
+    return callFile(r);
+}
+
+DosResult closeFile(uint16_t handle) {
+    Registers r = request(DosFunction::closeFile);
+    r.bx = handle;
+    return callFile(r);
+}
 
 DosResult readFile(uint16_t handle, void* buffer, uint16_t count) {
-    return call({0x3F00, handle, count, offsetOf(buffer)});
+    Registers r = request(DosFunction::readFile);
+    r.bx = handle;
+    r.cx = count;
+    r.dx = offsetOf(buffer);
+    return callFile(r);
 }
 
 DosResult writeFile(uint16_t handle, const void* bytes, uint16_t count) {
-    return call({0x4000, handle, count, offsetOf(bytes)});
+    Registers r = request(DosFunction::writeFile);
+    r.bx = handle;
+    r.cx = count;
+    r.dx = offsetOf(bytes);
+    return callFile(r);
 }
 
 DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
     uint32_t bits = static_cast<uint32_t>(offset);
-    Registers r{static_cast<uint16_t>(0x4200 | static_cast<uint8_t>(from)), handle, static_cast<uint16_t>(bits >> 16),
-                static_cast<uint16_t>(bits)};
-    bool failed = callDos(r);
+    Registers r = request(DosFunction::seekFile, static_cast<uint8_t>(from));
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(bits >> 16);
+    r.dx = static_cast<uint16_t>(bits);
+    bool failed = interrupts::call(r);
     return answer(failed, r, static_cast<uint32_t>(r.dx) << 16 | r.ax);
 }
 
-DosResult changeDirectory(const char* path) { return call({0x3B00, 0, 0, offsetOf(path)}); }
+DosResult changeDirectory(const char* path) {
+    Registers r = request(DosFunction::changeDirectory);
+    r.dx = offsetOf(path);
+    return callFile(r);
+}
 
 char currentDrive() {
-    Registers r{0x1900, 0, 0, 0};
-    (void)callDos(r);
+    Registers r = request(DosFunction::currentDrive);
+    (void)interrupts::call(r);
     return static_cast<char>('A' + (r.ax & 0xFF));
 }
 
 void selectDrive(char letter) {
-    Registers r{0x0E00, 0, 0, static_cast<uint16_t>(letter - 'A')};
-    (void)callDos(r);
+    Registers r = request(DosFunction::selectDrive);
+    r.dx = static_cast<uint16_t>(letter - 'A');
+    (void)interrupts::call(r);
 }
 
 CommandTail commandTail() {
@@ -62,8 +94,9 @@ CommandTail commandTail() {
 
 [[noreturn]] void exitProgram(uint8_t status) {
     breakHandlingRestore();
-    Registers r{static_cast<uint16_t>(0x4C00 | status), 0, 0, 0};
-    (void)callDos(r);
+    terminateAddressRestore();
+    Registers r = request(DosFunction::exitProgram, status);
+    (void)interrupts::call(r);
     __builtin_unreachable();
 }
 

@@ -25,6 +25,8 @@ endfunction()
 
 set(DOS_PORT_SOURCES
   ${CMAKE_SOURCE_DIR}/machine/dos/start.cpp
+  ${CMAKE_SOURCE_DIR}/machine/dos/terminate.cpp
+  ${CMAKE_SOURCE_DIR}/machine/dos/interrupts.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/dos_files.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/critical_error.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/display.cpp

@@ -1,19 +1,13 @@
-// The DOS function call (int 21h) with the four general registers in and out.
+// The DOS function call with the four general registers in and out, for the
+// test helpers that call DOS functions the port has no name for.
 #pragma once
 #include <cstdint>
 
-struct Registers {
-    uint16_t ax, bx, cx, dx;
-};
+#include "machine/dos/interrupts.hpp"
+
+using Registers = interrupts::Call<interrupts::DosFunction>;
 
 // True when DOS set the carry flag: then ax holds DOS's error code.
-inline bool callDos(Registers& r) {
-    uint8_t carry;
-    asm volatile("int $0x21\n\tsetc %4"
-                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=m"(carry)
-                 :
-                 : "memory", "cc");
-    return carry != 0;
-}
+inline bool callDos(Registers& r) { return interrupts::call(r); }
 
-inline uint16_t offsetOf(const void* pointer) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer)); }
+using interrupts::offsetOf;

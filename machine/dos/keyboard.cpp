@@ -2,20 +2,25 @@
 // mixing in 01h would silently drop enhanced-only keys from the buffer.
 #include <cstdint>
 
+#include "machine/dos/interrupts.hpp"
 #include "machine/machine.hpp"
 
 namespace machine {
 
+using interrupts::KeyboardFunction;
+using interrupts::request;
+
+// The function number is loaded afresh for every poll: keyWaiting gives its
+// answer in AX, which some BIOSes change even when no key waits.
 bool keyWaiting() {
-    uint8_t waiting;
-    asm volatile("int $0x16\n\tsetnz %0" : "=q"(waiting) : "a"(0x1100) : "cc");
-    return waiting != 0;
+    auto r = request(KeyboardFunction::keyWaiting);
+    return !interrupts::call(r);
 }
 
 Key nextKey() {
-    uint16_t key;
-    asm volatile("int $0x16" : "=a"(key) : "a"(0x1000) : "cc");
-    return Key{static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8)};
+    auto r = request(KeyboardFunction::readKey);
+    (void)interrupts::call(r);
+    return Key{static_cast<uint8_t>(r.ax), static_cast<uint8_t>(r.ax >> 8)};
 }
 
 }  // namespace machine

@@ -1,0 +1,16 @@
+// The gates of interrupts.hpp: near routines (called with a 32-bit return
+// address) that keep what the compiled code relies on around one int.
+asm(".pushsection .text\n"
+    ".macro gate name, vector\n"
+    "\\name:\n\t"
+    "pushl %esi\n\tpushl %edi\n\tpushl %ebp\n\t"
+    "pushw %es\n\tpushw %fs\n\tpushw %gs\n\t"
+    "int $\\vector\n\t"
+    "popw %gs\n\tpopw %fs\n\tpopw %es\n\t"
+    "popl %ebp\n\tpopl %edi\n\tpopl %esi\n\t"
+    "retl\n"
+    ".endm\n"
+    "gate dosGate, 0x21\n"
+    "gate videoGate, 0x10\n"
+    "gate keyboardGate, 0x16\n"
+    ".popsection");
