@@ -1,6 +1,6 @@
 # Shared by the release tests: the host tests' checks, and dist.sh run into a
 # folder of the test's own, so the build's own dist folder is never touched.
-source "$(dirname "${BASH_SOURCE[0]}")/../host/lib.sh"
+[ -n "${WORK:-}" ] || source "$(dirname "${BASH_SOURCE[0]}")/../host/lib.sh"  # once, with the DOSBox helpers
 : "${SOURCE:?}" "${VERSION:?}"
 RELEASE_EPOCH=$(cat "$BUILD/release/epoch")
 

@@ -2,7 +2,7 @@
 # The release: the archives, the help of both programs, the install, the
 # package, and a board installed from OUTPOST.ZIP as the manual says.
 set(RELEASE_ENV "BUILD=${CMAKE_BINARY_DIR}" "SOURCE=${CMAKE_SOURCE_DIR}" "VERSION=${PROJECT_VERSION}")
-foreach(script archive host_options install rebuild dos_help)
+foreach(script archive host_options install rebuild dos_help from_archive)
   add_test(NAME release.${script} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh)
   set_tests_properties(release.${script} PROPERTIES TIMEOUT 300 ENVIRONMENT "${RELEASE_ENV}")
 endforeach()
