@@ -2,8 +2,9 @@
 poll (int 16h AH=11h) that changes AX; interrupts that change the upper halves
 of EAX-EDX, ESI, EDI and EBP beyond their results, set DF and change FS and
 GS (and a start with DF set and those halves and segments already changed).
-The setup dialogue and the launch run must still be exact: the typed
-answers, the config file, the screen, and the script."""
+A BIOS whose active page is not page 0. The setup dialogue and the launch
+run must still be exact: the typed answers, the config file, the screen (on
+the active page, with its cursor), and the script."""
 import boards
 from check import Checks, pool_map
 
@@ -12,6 +13,7 @@ KINDNESSES = [
     ("a key poll that changes AX", {"clobber_empty_poll": True}),
     ("interrupts that change upper halves, DF, FS and GS", {"unkind_interrupts": True}),
     ("both", {"clobber_empty_poll": True, "unkind_interrupts": True}),
+    ("text on active page 1", {"page": 1}),
 ]
 # Keys arrive after a few empty polls, as a typist's do; one answer is edited.
 ANSWERS = ("C:\\BBS", "C:\\BBS2", "GO.BAT")
@@ -37,9 +39,9 @@ def main():
     checks = Checks("scripted unkind BIOS")
     cases = [(kind, columns, options) for kind in ("setup", "launch") for columns in (80, 40)
              for _, options in KINDNESSES]
-    results = dict(zip([(k, c, tuple(sorted(o))) for k, c, o in cases], pool_map(one_run, cases, start, (program,))))
+    results = dict(zip([(k, c, tuple(sorted(o.items()))) for k, c, o in cases], pool_map(one_run, cases, start, (program,))))
     for kind, columns, options in cases:
-        result = results[(kind, columns, tuple(sorted(options)))]
+        result = results[(kind, columns, tuple(sorted(options.items())))]
         kind_run = results[(kind, columns, ())]
         what = f"{kind} at {columns} columns, {[n for n, o in KINDNESSES if o == options][0]}"
         checks.equal(f"{what}: end", ("exit", 0, 0), (result["ended"], result["status"], result["error"]))
