@@ -361,7 +361,7 @@ class ScriptedDos:
             if at < 0:
                 continue
             words = row[at:].split()
-            if len(words) >= 4 and words[2:4] == ["at", "pgm-ctr:"] and words[1].isdigit() and words[4].isdigit():
+            if len(words) >= 5 and words[2:4] == ["at", "pgm-ctr:"] and words[1].isdigit() and words[4].isdigit():
                 if row[at:].startswith(f"Error {words[1]}  at pgm-ctr: {words[4]} "):
                     return int(words[1]), int(words[4])
         return 0, None
@@ -585,7 +585,7 @@ class ScriptedDos:
     def _dos_44(self, al):
         handle = self.reg("BX")
         if al == 0 and handle in (0, 1, 2):
-            self.set16("DX", 0x80D3 if handle else 0x80D3)
+            self.set16("DX", 0x80D3)  # a character device: the console
             self._succeed()
         elif al == 0 and handle in self.handles:
             self.set16("DX", 0x0002)
