@@ -90,6 +90,23 @@ errorlevel_check 0 'C:\EL.TXT' el
 dos_batch "$c/RUN.BAT" "@echo off" "cd \\MAIN" "OUTPOST" "${EL_LINES[@]}"
 printf '[cpu]\ncputype=386\n' > "$WORK/cpu_386.conf"
 
+# --- boards on two drives, both ways round (tests/dosbox/two_drives.sh in
+# DOSBox 0.74 has the same rows).
+two_drive_case "$(new_case c_to_d)" 'C:\HALBERD' 'D:\HALBERD2'
+two_drive_case "$(new_case d_to_c)" 'D:\HALBERD' 'C:\HALBERD2'
+
+# --- a drop-file value that would add a command: 13 at the check of line 2,
+# and nothing made when the calling batch goes on.
+c=$(new_case injected)/c
+board_tree "$c"
+echo earlier > "$c/BOARD/OUTPOST.BAT"
+printf 'LINE1\r\n38400\necho pwned> C:\\PWNED.TXT\r\n' > "$c/MAIN/door.sys"
+drop_file 38400 45 31 | tail -n +3 >> "$c/MAIN/door.sys"
+cp "$BUILD/SCRDUMP.COM" "$c/"
+errorlevel_check 13 'C:\EL.TXT' el
+dos_batch "$c/MAIN/CALLING.BAT" "OUTPOST" "${EL_LINES[@]}" "OUTPOST.BAT"
+dos_batch "$c/RUN.BAT" "@echo off" "cd \\MAIN" "CALL CALLING.BAT" "cd \\" "SCRDUMP"
+
 # --- the runner: a run that crashes is repeated in a fresh process; three
 # crashes in a row fail the case and leave its folder as it was.
 for name in crashed_twice crashed_thrice; do
@@ -100,7 +117,7 @@ echo DOSBOXX_CRASH_RUNS=2 > "$WORK/crashed_twice.env"
 DOSBOXX_CRASH_RUNS=3 node "$(dirname "$0")/run.js" "$WORK/crashed_thrice" > "$WORK/crashed_thrice.run.log" 2>&1 &
 thrice=$!
 
-run_cases crashed_twice hand_over no_door full_disk read_only_image read_only_folder cpu_8086 cpu_80186 cpu_286 cpu_386
+run_cases crashed_twice c_to_d d_to_c injected hand_over no_door full_disk read_only_image read_only_folder cpu_8086 cpu_80186 cpu_286 cpu_386
 
 wait $thrice
 expect_equal "three crashes fail the case" 2 $?
@@ -118,6 +135,15 @@ expect_no_file "hand_over: door.bat deleted" "$c/BOARD/DOOR.BAT"
 expect_no_file "hand_over: event.bat deleted" "$c/BOARD/EVENT.BAT"
 expect_equal "hand_over: back in the main board" "back in the main board" "$(file_text "$c/BACK.TXT")"
 expect_equal "hand_over: in the main folder" 'C:\MAIN' "$(file_text "$c/WHERE.TXT")"
+
+expect_two_drive_case c_to_d 'C:\HALBERD' 'D:\HALBERD2'
+expect_two_drive_case d_to_c 'D:\HALBERD' 'C:\HALBERD2'
+
+c="$WORK/injected/c"
+expect_equal "injected: status 13" 13 "$(file_text "$c/EL.TXT")"
+expect_report injected "$c/SCREEN.DAT" "Error 13  at pgm-ctr: 375 "
+expect_no_file "injected: no command ran" "$c/PWNED.TXT"
+expect_equal "injected: the earlier script kept" earlier "$(cat "$c/BOARD/OUTPOST.BAT")"
 
 c="$WORK/no_door/c"
 expect_equal "no_door: ERRORLEVEL" 53 "$(file_text "$c/EL.TXT")"
