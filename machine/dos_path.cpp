@@ -48,12 +48,12 @@ Resolved resolve(const std::string& path, char currentDrive, const std::array<Co
     return result;
 }
 
-std::string pickName(const std::vector<std::string>& names, const std::string& wanted) {
-    if (std::find(names.begin(), names.end(), wanted) != names.end()) return wanted;
-    std::string best;
+std::vector<std::string> namesAnswering(const std::vector<std::string>& names, const std::string& wanted) {
+    std::vector<std::string> found;
     for (const std::string& name : names)
-        if (sameNameIgnoringCase(name, wanted) && (best.empty() || name < best)) best = name;
-    return best;
+        if (sameNameIgnoringCase(name, wanted)) found.push_back(name);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace dospath

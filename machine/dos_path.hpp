@@ -21,10 +21,9 @@ Resolved resolve(const std::string& path, char currentDrive, const std::array<Co
 
 bool sameNameIgnoringCase(const std::string& a, const std::string& b);
 
-// Of the names in a folder, the one that `wanted` names: the one spelled
-// exactly so, else the first in byte order that matches without regard to
-// case; empty when none does.
-std::string pickName(const std::vector<std::string>& names, const std::string& wanted);
+// Of the names in a folder, those that `wanted` names without regard to case,
+// in byte order: none, one, or several that the caller must not choose from.
+std::vector<std::string> namesAnswering(const std::vector<std::string>& names, const std::string& wanted);
 
 std::string upper(std::string text);
 

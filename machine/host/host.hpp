@@ -1,6 +1,8 @@
 // What the parts of the Linux machine share: the drives, the errno table and
 // the terminal. The core never sees this header.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -10,17 +12,24 @@ namespace host {
 // start folder lies on no drive.
 bool setUpDrives(std::string& problem);
 
-// Where a DOS file name leads on the host. error is a DOS code (3 for a
-// missing folder on the way); with error 0, exists says whether the leaf is
-// there, and path is its host path (as asked when it is missing).
+// Where a DOS file name leads on the host: a folder beneath a drive's root
+// and the entry in it. error is a DOS code (3 for a missing folder on the
+// way, 5 for a name two entries answer to); with error 0, exists says whether
+// the folder has the entry, and path is the way to it from the root in the
+// names found there (the name as asked when it is missing; "." for the root).
 struct HostFile {
     uint16_t error;
     bool exists;
-    bool isFolder;
-    bool readOnly;  // no write bit for anyone, whoever runs the program
+    int root;  // descriptor of the drive's root folder
     std::string path;
 };
 HostFile locateFile(const char* dosName);
+
+// openat(2) of path beneath the root folder `root`, which no step of the path
+// and no link on the way may leave: a descriptor, or -errno (-EXDEV for a way
+// out of the root). The kernel checks it (openat2 with RESOLVE_BENEATH);
+// where the kernel cannot, a walk one name at a time does.
+int openBeneath(int root, const std::string& path, int flags, mode_t mode = 0);
 
 // Changes the current directory of the drive the path names: 0 or a DOS code.
 uint16_t changeDirectory(const char* dosPath);
@@ -32,6 +41,9 @@ struct DosFailure {
 };
 DosFailure failureFromErrno(int error);
 void noteCritical(int16_t code);  // as the int 24h answer would
+// The DOS code a call returns after errno: a critical error is noted and the
+// call fails with 5, as after the "ignore" that DOS turns into a fail.
+uint16_t dosCodeFromErrno(int error);
 
 // The terminal: raw mode and the screen drawn on it, or plain text when
 // standard input and output are not both terminals.

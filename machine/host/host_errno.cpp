@@ -24,12 +24,13 @@ const Row rows[] = {
     {EISDIR, 5, -1},
     {ETXTBSY, 5, -1},
     {ENOSPC, 5, -1},  // a write comes back short instead; this is a create
+    {EXDEV, 5, -1},   // openat2's answer for a link or ".." that leads out of the drive
+    {EEXIST, 5, -1},  // a name made by another between the listing and the create
     // Limits of the process and the machine.
     {EMFILE, 4, -1},
     {ENFILE, 4, -1},
     {ENOMEM, 8, -1},
     {EBADF, 6, -1},
-    {EXDEV, 17, -1},
     // What DOS meets as a critical error on the drive itself.
     {EROFS, 0, 0},     // a read-only file system is a write-protected disk
     {ENXIO, 0, 2},     // no device: the drive is not ready

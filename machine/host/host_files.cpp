@@ -1,6 +1,9 @@
-// DOS file calls over POSIX files. A full disk (ENOSPC, or EFBIG past the
+// DOS file calls over POSIX files. Only regular files are files: folders,
+// FIFOs, sockets and devices are refused before they are opened for reading
+// or writing, so nothing blocks. A full disk (ENOSPC, or EFBIG past the
 // file-size limit) makes a write come back short, as DOS reports it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,12 +27,7 @@ int16_t note = -1;
 machine::DosResult ok(uint32_t value) { return {false, 0, value}; }
 machine::DosResult failure(uint16_t code) { return {true, code, 0}; }
 
-machine::DosResult fromErrno(int error) {
-    DosFailure failed = failureFromErrno(error);
-    if (failed.criticalCode < 0) return failure(failed.dosCode);
-    noteCritical(failed.criticalCode);
-    return failure(5);  // what DOS returns after the "ignore" that became a fail
-}
+machine::DosResult fromErrno(int error) { return failure(dosCodeFromErrno(error)); }
 
 machine::DosResult newHandle(int fd, machine::Access access) {
     uint16_t handle = 5;
@@ -38,9 +36,33 @@ machine::DosResult newHandle(int fd, machine::Access access) {
     return ok(handle);
 }
 
-machine::DosResult openPath(const HostFile& file, int flags, machine::Access access) {
-    int fd = open(file.path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return fromErrno(errno);
+int accessFlags(machine::Access access) {
+    return access == machine::Access::read ? O_RDONLY : access == machine::Access::write ? O_WRONLY : O_RDWR;
+}
+
+// Opens an entry the folder has: its type and mode judged first through a
+// descriptor that reads nothing (O_PATH), then opened without blocking and
+// judged again, in case the entry changed in between. A create never
+// follows a dangling link: it is refused, not made at the link's target.
+machine::DosResult openEntry(const HostFile& file, int flags, machine::Access access) {
+    int probe = openBeneath(file.root, file.path, O_PATH);
+    if (probe == -ENOENT && (flags & O_TRUNC)) return failure(5);
+    if (probe < 0) return fromErrno(-probe);
+    struct stat info;
+    bool judged = fstat(probe, &info) == 0;
+    int error = errno;
+    close(probe);
+    if (!judged) return fromErrno(error);
+    bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;  // also for root
+    if (!S_ISREG(info.st_mode) || (readOnly && access != machine::Access::read)) return failure(5);
+
+    int fd = openBeneath(file.root, file.path, flags | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fromErrno(-fd);
+    int status = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return failure(5);
+    }
     return newHandle(fd, access);
 }
 
@@ -55,6 +77,13 @@ void noteCritical(int16_t code) {
     if (criticalHandlerOn) note = code;
 }
 
+uint16_t dosCodeFromErrno(int error) {
+    DosFailure failed = failureFromErrno(error);
+    if (failed.criticalCode < 0) return failed.dosCode;
+    noteCritical(failed.criticalCode);
+    return 5;  // what DOS returns after the "ignore" that became a fail
+}
+
 }  // namespace host
 
 namespace machine {
@@ -64,17 +93,18 @@ using namespace host;
 DosResult createFile(const char* name) {
     HostFile file = locateFile(name);
     if (file.error) return host::failure(file.error);
-    if (file.isFolder || (file.exists && file.readOnly)) return host::failure(5);
-    return openPath(file, O_RDWR | O_CREAT | O_TRUNC, Access::readWrite);
+    if (file.exists) return openEntry(file, O_RDWR | O_TRUNC, Access::readWrite);
+    // O_EXCL: a name that appeared since the folder was listed is not followed.
+    int fd = openBeneath(file.root, file.path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return fromErrno(-fd);
+    return newHandle(fd, Access::readWrite);
 }
 
 DosResult openFile(const char* name, Access access) {
     HostFile file = locateFile(name);
     if (file.error) return host::failure(file.error);
     if (!file.exists) return host::failure(2);
-    if (file.isFolder || (file.readOnly && access != Access::read)) return host::failure(5);
-    int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
-    return openPath(file, flags, access);
+    return openEntry(file, accessFlags(access), access);
 }
 
 DosResult closeFile(uint16_t handle) {

@@ -68,6 +68,17 @@ run_outpost() {
   status=$?
 }
 
+# start_outpost NAME FOLDER [ENV...]: runs outpost there in the background
+# with no input; after `wait`, `collect NAME` sets $status and $output.
+# OUTPOST_WRAP (an array) may name a command to run it under.
+start_outpost() {
+  local name=$1 folder=$2; shift 2
+  (cd "$folder" && env "$@" timeout 10 "${OUTPOST_WRAP[@]}" "$OUTPOST" < /dev/null > "$WORK/$name.out" 2>&1
+   echo $? > "$WORK/$name.status") &
+}
+OUTPOST_WRAP=()
+collect() { output=$(cat "$WORK/$1.out"); status=$(cat "$WORK/$1.status"); }
+
 finish() {
   echo "$((checks - failures)) passed, $failures failed"
   [ "$failures" -eq 0 ]

@@ -37,13 +37,22 @@ TEST(DosPath, ResolvesAgainstEachDrivesCurrentDirectory) {
     }
 }
 
-TEST(DosPath, PicksTheExactSpellingElseTheFirstInByteOrder) {
-    std::vector<std::string> names = {"door.sys", "DOOR.SYS", "Door.Sys", "other"};
-    EXPECT_EQ(dospath::pickName(names, "door.sys"), "door.sys");
-    EXPECT_EQ(dospath::pickName(names, "DOOR.SYS"), "DOOR.SYS");
-    EXPECT_EQ(dospath::pickName(names, "dOOR.SYS"), "DOOR.SYS");
-    EXPECT_EQ(dospath::pickName(names, "none"), "");
-    EXPECT_EQ(dospath::pickName({"b", "a.TXT"}, "A.txt"), "a.TXT");
+TEST(DosPath, FindsEveryNameThatAnswersWithoutRegardToCase) {
+    using Names = std::vector<std::string>;
+    Names folder = {"door.sys", "other", "DOOR.SYS", "door.sys.bak", "Door.Sys"};
+    struct Case {
+        const char* wanted;
+        Names found;
+    } cases[] = {
+        {"door.sys", {"DOOR.SYS", "Door.Sys", "door.sys"}},  // the exact spelling has no say
+        {"DOOR.SYS", {"DOOR.SYS", "Door.Sys", "door.sys"}},
+        {"OTHER", {"other"}},
+        {"door.sy", {}},
+        {"none", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dospath::namesAnswering(folder, c.wanted), c.found) << c.wanted;
+    EXPECT_EQ(dospath::namesAnswering({"b", "a.TXT"}, "A.txt"), Names{"a.TXT"});
+    EXPECT_EQ(dospath::namesAnswering({}, "x"), Names{});
 }
 
 }  // namespace
