@@ -4,9 +4,6 @@
 # project(); the release date is the date of the commit built.
 include(GNUInstallDirs)
 
-# outpost reads its command line before anything else.
-target_sources(outpost PRIVATE ${CMAKE_SOURCE_DIR}/machine/host/host_options.cpp)
-
 # SOURCE_DATE_EPOCH wins; else the commit's time, so that two builds of one
 # commit give the same archive.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
