@@ -6,21 +6,22 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$HERE/../../scripts/install-emulators.sh" "$BUILD" || { echo "FAIL: DOSBox-X could not be installed"; exit 1; }
 
 # run_cases CASE...: runs each CASE (with CASE.conf as its dosbox.conf
-# fragment and CASE.env as VARIABLE=VALUE lines for the runner, when there) in
-# parallel; a run that failed is a failed check.
+# fragment and CASE.env as VARIABLE=VALUE lines for the runner, when there),
+# as many at once as there are processors; a run that failed is a failed check.
 run_cases() {
-  local case pids=() names=()
+  local case limit
+  limit=$(nproc)
   for case in "$@"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$limit" ]; do wait -n; done
     local fragment="" settings=()
     [ -f "$WORK/$case.conf" ] && fragment="$WORK/$case.conf"
     [ -f "$WORK/$case.env" ] && mapfile -t settings < "$WORK/$case.env"
-    env "${settings[@]}" node "$HERE/run.js" "$WORK/$case" $fragment > "$WORK/$case.run.log" 2>&1 &
-    pids+=($!); names+=("$case")
+    { env "${settings[@]}" node "$HERE/run.js" "$WORK/$case" $fragment > "$WORK/$case.run.log" 2>&1
+      echo $? > "$WORK/$case.status"; } &
   done
-  local i
-  for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then pass; else fail "${names[$i]}: the DOSBox-X run: $(tail -3 "$WORK/${names[$i]}.run.log")"; fi
-    grep -h '^note:' "$WORK/${names[$i]}.run.log" || true
+  wait
+  for case in "$@"; do
+    if [ "$(cat "$WORK/$case.status")" == 0 ]; then pass; else fail "$case: the DOSBox-X run: $(tail -3 "$WORK/$case.run.log")"; fi
+    grep -h '^note:' "$WORK/$case.run.log" || true
   done
 }
-

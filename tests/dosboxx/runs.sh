@@ -114,14 +114,12 @@ for name in crashed_twice crashed_thrice; do
   dos_batch "$c/RUN.BAT" "@echo off" "echo ran> C:\\RAN.TXT"
 done
 echo DOSBOXX_CRASH_RUNS=2 > "$WORK/crashed_twice.env"
-DOSBOXX_CRASH_RUNS=3 node "$(dirname "$0")/run.js" "$WORK/crashed_thrice" > "$WORK/crashed_thrice.run.log" 2>&1 &
-thrice=$!
+DOSBOXX_CRASH_RUNS=3 node "$(dirname "$0")/run.js" "$WORK/crashed_thrice" > "$WORK/crashed_thrice.run.log" 2>&1
+expect_equal "three crashes fail the case" 2 $?
+expect_no_file "nothing of a crashed run kept" "$WORK/crashed_thrice/c/RAN.TXT"
 
 run_cases crashed_twice c_to_d d_to_c injected hand_over no_door full_disk read_only_image read_only_folder cpu_8086 cpu_80186 cpu_286 cpu_386
 
-wait $thrice
-expect_equal "three crashes fail the case" 2 $?
-expect_no_file "nothing of a crashed run kept" "$WORK/crashed_thrice/c/RAN.TXT"
 expect_equal "two crashes, then a good run" ran "$(file_text "$WORK/crashed_twice/c/RAN.TXT")"
 grep -q '^note: 2 crashed run' "$WORK/crashed_twice.run.log" && pass || fail "the repeats are noted"
 
