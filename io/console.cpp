@@ -14,8 +14,8 @@ constexpr uint8_t windowLines = 24;
 constexpr uint8_t screenLines = 25;
 
 void fillLine(uint8_t line) {
-    for (uint8_t column = 1; column <= console.columns; ++column)
-        machine::writeCell(static_cast<uint8_t>(line - 1), static_cast<uint8_t>(column - 1), ' ', textAttribute);
+    uint8_t row = static_cast<uint8_t>(line - 1);
+    for (uint8_t column = 0; column < console.columns; ++column) machine::writeCell(row, column, ' ', textAttribute);
 }
 
 void scrollWindow() {

@@ -50,7 +50,7 @@ void removeCriticalHandler() {
     auto set = request(DosFunction::setVector, interrupts::criticalErrorVector);
     set.dx = previous[0];
     uint16_t segment = previous[1];
-    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tcalll dosGate\n\tpopw %%ds"
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\tcallw dosGate\n\tpopw %%ds"
                  : "+a"(set.ax), "+b"(set.bx), "+c"(set.cx), "+d"(set.dx)
                  : [segment] "S"(segment)
                  : "memory", "cc");

@@ -1,7 +1,9 @@
 // The display through the video BIOS (int 10h) and its text memory: cells are
 // written straight into the active page at B800h (B000h in mode 7), reached
 // through FS, which the compiled code never uses itself. FS is loaded at each
-// access, so no interrupt or resident program can point it elsewhere.
+// access, so no interrupt or resident program can point it elsewhere. Text
+// memory is no object of the program's: the cell accesses clobber no memory,
+// so loops over cells keep their offsets in registers.
 #include <cstdint>
 
 #include "machine/dos/interrupts.hpp"
@@ -70,18 +72,12 @@ DisplayStart displayStart() {
 
 void writeCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     uint16_t cell = static_cast<uint16_t>(attribute << 8 | character);
-    asm volatile("movw %2, %%fs\n\tmovw %0, %%fs:(%1)"
-                 :
-                 : "r"(cell), "b"(cellOffset(row, column)), "m"(textSegment)
-                 : "memory");
+    asm volatile("movw %2, %%fs\n\tmovw %0, %%fs:(%1)" : : "r"(cell), "b"(cellOffset(row, column)), "m"(textSegment));
 }
 
 uint16_t readCell(uint8_t row, uint8_t column) {
     uint16_t cell;
-    asm volatile("movw %2, %%fs\n\tmovw %%fs:(%1), %0"
-                 : "=r"(cell)
-                 : "b"(cellOffset(row, column)), "m"(textSegment)
-                 : "memory");
+    asm volatile("movw %2, %%fs\n\tmovw %%fs:(%1), %0" : "=r"(cell) : "b"(cellOffset(row, column)), "m"(textSegment));
     return cell;
 }
 

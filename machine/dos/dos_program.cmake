@@ -1,13 +1,21 @@
 # OUTPOST.COM: the core and this port, compiled by the system's g++ for
 # real-mode 16-bit code and linked into a flat binary loaded at 100h.
-# Size matters (the goal is 8 KiB). Measured: -Os with link-time optimisation
-# 7.7 KiB; without LTO 9.8 KiB; -O2 8.8 KiB; small structs returned on the
-# stack rather than in registers (no -freg-struct-return) +256 bytes.
-set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -nostdlib -fno-exceptions -fno-rtti
-  -fno-pic -fno-pie -fno-stack-protector -fno-asynchronous-unwind-tables
-  -fno-threadsafe-statics -fno-use-cxa-atexit -ffunction-sections -fdata-sections
-  -freg-struct-return -mpreferred-stack-boundary=2 -flto
-  -fno-jump-tables -fno-unroll-loops)
+# Size matters (the goal is 8 KiB; bench.sh prints the size).
+set(DOS_FLAGS
+  -m16 -march=i386                    # real-mode code for a 386: 32-bit registers with size prefixes
+  -Oz                                 # the smallest code
+  -flto                               # inlining across files: the port's small calls vanish into the core
+  -ffreestanding -nostdlib            # no C library: start.cpp brings what the compiler calls
+  -fno-exceptions -fno-rtti           # the core uses neither
+  -fno-pic -fno-pie                   # one image at a fixed place in the segment
+  -fno-stack-protector                # no guard value to set up
+  -fno-asynchronous-unwind-tables     # no unwinding, so no .eh_frame
+  -fno-threadsafe-statics             # one thread: no guard calls around local statics
+  -fno-use-cxa-atexit                 # no library to register destructors with; the program ends through DOS
+  -ffunction-sections -fdata-sections # with --gc-sections, what no one calls is dropped
+  -freg-struct-return                 # small results (DosResult) come back in registers, not through memory
+  -mpreferred-stack-boundary=2        # 4-byte stack alignment: no realignment code in every frame
+  -fno-jump-tables)                   # a switch as compares: a table of 4-byte addresses is larger here
 
 function(add_dos_program name)
   cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES" ${ARGN})

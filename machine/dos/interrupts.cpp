@@ -1,5 +1,6 @@
-// The gates of interrupts.hpp: near routines (called with a 32-bit return
-// address) that keep what the compiled code relies on around one int.
+// The gates of interrupts.hpp: near routines that keep what the compiled code
+// relies on around one int. They are called with a 16-bit return address
+// (callw, retw), the shortest call in a single segment.
 asm(".pushsection .text\n"
     ".macro gate name, vector\n"
     "\\name:\n\t"
@@ -8,7 +9,7 @@ asm(".pushsection .text\n"
     "int $\\vector\n\t"
     "popw %gs\n\tpopw %fs\n\tpopw %es\n\t"
     "popl %ebp\n\tpopl %edi\n\tpopl %esi\n\t"
-    "retl\n"
+    "retw\n"
     ".endm\n"
     "gate dosGate, 0x21\n"
     "gate videoGate, 0x10\n"

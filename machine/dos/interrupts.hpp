@@ -64,18 +64,18 @@ constexpr Call<Function> request(Function function, uint8_t al = 0) {
 // True when the carry flag came back set: for DOS, a failure.
 inline bool call(Call<DosFunction>& r) {
     bool carry;
-    asm volatile("calll dosGate" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(carry) : : "memory");
+    asm volatile("callw dosGate" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(carry) : : "memory");
     return carry;
 }
 
 inline void call(Call<VideoFunction>& r) {
-    asm volatile("calll videoGate" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx) : : "memory", "cc");
+    asm volatile("callw videoGate" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx) : : "memory", "cc");
 }
 
 // True when the zero flag came back set: for keyWaiting, no key.
 inline bool call(Call<KeyboardFunction>& r) {
     bool zero;
-    asm volatile("calll keyboardGate" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccz"(zero) : : "memory");
+    asm volatile("callw keyboardGate" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccz"(zero) : : "memory");
     return zero;
 }
 
