@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Figures, not verdicts: OUTPOST.COM's size, the DOS calls of a typical launch
-# run, and the time of outpost's whole launch run beside /bin/true's.
+# Figures, not verdicts: OUTPOST.COM's size, the instructions it executes in a
+# typical launch run and a setup run (in the scripted DOS) and its deepest
+# stack use, the DOS calls of a typical launch run, and the time of outpost's
+# whole launch run beside /bin/true's.
 set -u
 BUILD=$(cd "${1:-build}" && pwd)
+SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=$(stat -c %s "$BUILD/OUTPOST.COM")
 echo "OUTPOST.COM: $size bytes (goal: 8192 or less)"
+counter="$SOURCE/tests/scripted/count_instructions.py"
+if [ -f "$SOURCE/tests/scripted/count.py" ]; then
+  /usr/bin/python3 "$SOURCE/tests/scripted/count.py" "$BUILD"
+else
+  /usr/bin/python3 "$counter" "$BUILD/OUTPOST.COM" counts
+fi
+/usr/bin/python3 "$counter" "$BUILD/OUTPOST.COM" stack
 "$BUILD/tests/launch_calls"
 
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
