@@ -18,9 +18,14 @@ namespace host {
 namespace {
 
 bool terminalIn;
-bool raw;
+volatile sig_atomic_t raw;  // also read by the signal handler
 termios saved;
 std::deque<uint8_t> pending;  // bytes read ahead, such as keys typed before a cursor query
+bool afterCarriageReturn;    // standard input: an LF right after a CR ends no second line
+
+// How long the bytes of one escape sequence may lag behind each other; a lone
+// ESC is the Esc key once this has passed without a '[' or 'O'.
+constexpr int escapeTimeoutMs = 50;
 
 constexpr int noByte = -1;
 constexpr int endOfInput = -2;
@@ -39,28 +44,46 @@ int readByte(int timeoutMs) {
     return got == 1 ? byte : endOfInput;
 }
 
+// Only async-signal-safe calls: the terminal's mode back from the saved
+// copy, then the signal again with its default action (SA_RESETHAND), which
+// ends the process once this returns. The screen is left to the main flow.
 void restoreOnSignal(int signalNumber) {
-    restoreTerminal();
-    signal(signalNumber, SIG_DFL);
+    if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     raise(signalNumber);
 }
 
-// After ESC: a lone ESC is the Esc key, ESC [ D and ESC O D the Left arrow;
-// every other sequence (and Alt with a key) is dropped whole.
+constexpr machine::Key escapeKey{0x1B, 0x01};
+constexpr machine::Key noKey{0, 0};
+
+// After ESC: ESC [ and ESC O begin a sequence, of which ESC [ D and ESC O D
+// (the Left arrow) are kept and every other is dropped whole. Any other byte
+// is the next key typed after the Esc key, as fast typists do.
 machine::Key afterEscape() {
-    int next = readByte(50);
-    if (next == noByte || next == endOfInput) return {0x1B, 0x01};
-    if (next != '[' && next != 'O') return {0, 0};
+    int next = readByte(escapeTimeoutMs);
+    if (next == noByte || next == endOfInput) return escapeKey;
+    if (next != '[' && next != 'O') {
+        pending.push_front(static_cast<uint8_t>(next));
+        return escapeKey;
+    }
     std::string parameters;
     for (;;) {
-        int byte = readByte(50);
-        if (byte < 0) return {0, 0};
+        int byte = readByte(escapeTimeoutMs);
+        if (byte < 0) return noKey;
         if (byte >= 0x40 && byte <= 0x7E) {
             bool left = byte == 'D' && (parameters.empty() || parameters == "1");
-            return left ? machine::Key{0xE0, 0x4B} : machine::Key{0, 0};
+            return left ? machine::Key{0xE0, 0x4B} : noKey;
         }
         parameters += static_cast<char>(byte);
     }
+}
+
+// A byte of standard input that is not a terminal: CR LF, CR and LF each end
+// one line, so what is stored does not depend on how the input ends its lines.
+int nextInputByte() {
+    int byte = readByte(-1);
+    if (byte == '\n' && afterCarriageReturn) byte = readByte(-1);
+    afterCarriageReturn = byte == '\r';
+    return byte;
 }
 
 }  // namespace
@@ -72,14 +95,18 @@ void setUpTerminal() {
     cfmakeraw(&rawMode);
     rawMode.c_oflag |= OPOST | ONLCR;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &rawMode) != 0) return;
-    raw = true;
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) signal(signalNumber, restoreOnSignal);
+    raw = 1;
+    struct sigaction action {};
+    action.sa_handler = restoreOnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) sigaction(signalNumber, &action, nullptr);
 }
 
 void restoreTerminal() {
     flushScreen();
     if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    raw = false;
+    raw = 0;
 }
 
 // Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R).
@@ -121,13 +148,13 @@ bool keyWaiting() {
 
 Key nextKey() {
     flushScreen();
-    int byte = readByte(-1);
+    int byte = terminalIn ? readByte(-1) : nextInputByte();
     if (byte == endOfInput) {
         restoreTerminal();
         fputs("outpost: standard input ended before the answer was complete; nothing was stored\n", stderr);
         exit(1);
     }
-    if (!terminalIn && byte == '\n') return {0x0D, 0x1C};  // lines of a file end in LF
+    if (!terminalIn && (byte == '\n' || byte == '\r')) return {0x0D, 0x1C};
     if (byte == 0x7F) return {0x08, 0x0E};                  // the terminal's Backspace key
     if (byte == 0x1B && terminalIn) return afterEscape();
     return {static_cast<uint8_t>(byte), 0};

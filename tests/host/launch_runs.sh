@@ -21,15 +21,18 @@ expect_equal "C: is / by default" 0 "$status"
 script_file "$WORK/expected" '..\HALBERD2' 38400 45 "C:${host_main//\//\\}" GO.BAT
 expect_same_file "a relative board folder" "$WORK/expected" "$WORK/root/HALBERD2/OUTPOST.BAT"
 
-# A board folder on another drive: the script stays in the start folder.
+# A board folder on another drive: that drive becomes current and the script
+# goes into the board folder there.
 mkdir -p "$WORK/two/c/HALBERD" "$WORK/two/d/BOARD"
 printf 'C:\\HALBERD\r\nd:\\board\r\nGO.BAT\r\n' > "$WORK/two/c/HALBERD/OUTPOST.CFG"
 drop_file 2400 10 19 > "$WORK/two/c/HALBERD/DOOR.SYS"
 run_outpost "$WORK/two/c/HALBERD" OUTPOST_DRIVE_C="$WORK/two/c" OUTPOST_DRIVE_D="$WORK/two/d"
 expect_equal "other drive status" 0 "$status"
-script_file "$WORK/expected" 'd:\board' 2400 10 'C:\HALBERD' GO.BAT
-expect_same_file "script in the start folder" "$WORK/expected" "$WORK/two/c/HALBERD/OUTPOST.BAT"
-expect_no_file "nothing on drive D:" "$WORK/two/d/BOARD/OUTPOST.BAT"
+printf '%s\r\n' "ECHO OFF" 'cd d:\board' "if exist door.bat del door.bat" "if exist event.bat del event.bat" \
+  "if exist endbbs del endbbs" 'CD d:\board' "D:" "BBS /V /F2400 /T10" "if exist door.bat door" "if exist event.bat event" \
+  "if exist endbbs goto end" "outpost" ":end" "C:" 'CD C:\HALBERD' GO.BAT > "$WORK/expected"
+expect_same_file "script in the board folder on D:" "$WORK/expected" "$WORK/two/d/BOARD/OUTPOST.BAT"
+expect_no_file "no script in the start folder" "$WORK/two/c/HALBERD/OUTPOST.BAT"
 
 # Read-only configuration (mode 0444, refused even to root): 75 at the probe.
 make_board "$WORK/ro"
@@ -68,13 +71,47 @@ drop_file ' 38400 ' ' 45' 31 | drop_case "padded values" door.sys 0 "BBS /V /F 3
 drop_file 38400 45 31 '\n' | drop_case "LF-only lines" door.sys 62
 drop_file 38400 45 18 | drop_case "18 lines" door.sys 62
 
+# Values of real boards go into line 7 exactly as they stand.
+drop_file 38400 45 31 | drop_case "speed 38400" door.sys 0 "BBS /V /F38400 /T45"
+drop_file ' 2400 ' 30 31 | drop_case "padded speed" door.sys 0 "BBS /V /F 2400  /T30"
+drop_file GR 45 31 | drop_case "GR for a local caller" door.sys 0 "BBS /V /FGR /T45"
+drop_file 0 0 31 | drop_case "zeros" door.sys 0 "BBS /V /F0 /T0"
+drop_file '' '' 31 | drop_case "empty lines" door.sys 0 "BBS /V /F /T"
+drop_file $'96	00' $'4	5' 31 | drop_case "a tab inside" door.sys 0 "BBS /V /F96"$'\t'"00 /T4"$'\t'"5"
+
+# A value that would add, pipe or redirect a command ends the run with error
+# 13 before the change of directory: no script, and an earlier one stays.
+injection() {  # NAME LOCATION SPEED MINUTES
+  rm -rf "$WORK/inject"; make_board "$WORK/inject"
+  drop_file "$3" "$4" 31 > "$WORK/inject/HALBERD/door.sys"
+  printf 'EARLIER\r\n' > "$WORK/inject/HALBERD2/OUTPOST.BAT"
+  cp "$WORK/inject/HALBERD2/OUTPOST.BAT" "$WORK/inject.before"
+  run_outpost "$WORK/inject/HALBERD" OUTPOST_DRIVE_C="$WORK/inject"
+  expect_equal "$1: status" 13 "$status"
+  expect_equal "$1: report" "Error 13  at pgm-ctr: $2" "$output"
+  expect_same_file "$1: the earlier script untouched" "$WORK/inject.before" "$WORK/inject/HALBERD2/OUTPOST.BAT"
+  expect_no_file "$1: no command ran" "$WORK/inject/PWNED.TXT"
+}
+injection "speed with an LF and a command" 375 $'38400\necho pwned> C:\\PWNED.TXT' 45
+injection "minutes with an LF and a command" 385 38400 $'45\necho pwned> C:\\PWNED.TXT'
+for bad in '|' '<' '>' $'\x1b' $'\x01' $'\x1f'; do
+  injection "speed holding $(printf %q "$bad")" 375 "384${bad}00" 45
+  injection "minutes holding $(printf %q "$bad")" 385 38400 "4${bad}5"
+done
+# A NUL: from a file, as /dev/zero would give (which is refused as no regular file).
+rm -rf "$WORK/inject"; make_board "$WORK/inject"
+{ printf 'COM1:\r\n'; head -c 255 /dev/zero; printf '\r\n'; drop_file 1 45 29 | tail -n +3; } > "$WORK/inject/HALBERD/door.sys"
+run_outpost "$WORK/inject/HALBERD" OUTPOST_DRIVE_C="$WORK/inject"
+expect_equal "NUL bytes as the speed: report" "Error 13  at pgm-ctr: 375" "$output"
+expect_no_file "NUL bytes as the speed: no script" "$WORK/inject/HALBERD2/OUTPOST.BAT"
+
 # Hostile content never crashes, hangs or writes outside the drive.
 hostile() {  # NAME CONFIG-FILE DROP-FILE [EXACT-STATUS]
   rm -rf "$WORK/hostile"; mkdir -p "$WORK/hostile/drive/HALBERD" "$WORK/hostile/drive/HALBERD2"
   cp "$2" "$WORK/hostile/drive/HALBERD/OUTPOST.CFG"; cp "$3" "$WORK/hostile/drive/HALBERD/DOOR.SYS"
   touch "$WORK/.mark"; sleep 0.01
   run_outpost "$WORK/hostile/drive/HALBERD" OUTPOST_DRIVE_C="$WORK/hostile/drive"
-  case $status in 0|5|7|14|15|27|51|53|54|55|57|61|62|64|67|7[0-6]) pass ;; *) fail "$1: status $status" ;; esac
+  case $status in 0|5|7|13|14|15|27|51|53|54|55|57|61|62|64|67|7[0-6]) pass ;; *) fail "$1: status $status" ;; esac
   [ $# -ge 4 ] && expect_equal "$1: status" "$4" "$status"
   local outside
   outside=$(find "$WORK" -newer "$WORK/.mark" -type f -not -path "$WORK/hostile/drive/*" -not -name '.*' | head -3)
@@ -107,6 +144,13 @@ printf 'C:\\BBS\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/expected"
 expect_same_file "setup config" "$WORK/expected" "$WORK/setup/OUTPOST.CFG"
 expect_equal "setup screen row 3" 'Path to your HALBERD directory (default=C:\HALBERD): C:\BBS' "$(sed -n 3p <<< "$output")"
 expect_equal "setup screen row 13" "That's all there is to it!" "$(sed -n 13p <<< "$output")"
+# Answers with CR LF, CR alone or LF alone: one answer a line, the same config.
+for ends in '\r\n' '\r' '\n'; do
+  mkdir -p "$WORK/ends"; : > "$WORK/ends/OUTPOST.CFG"
+  (cd "$WORK/ends" && printf "C:\\\\BBS${ends}${ends}GO.BAT${ends}" | OUTPOST_DRIVE_C="$WORK/ends" timeout 20 "$OUTPOST" > /dev/null)
+  expect_equal "answers ending in $ends: status" 0 "$?"
+  expect_same_file "answers ending in $ends: config" "$WORK/expected" "$WORK/ends/OUTPOST.CFG"
+done
 rm "$WORK/setup/OUTPOST.CFG"
 output=$(cd "$WORK/setup" && printf 'C:\\BBS\n' | OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
 expect_equal "input ends early: status" 1 "$?"

@@ -70,10 +70,12 @@ row "board: link inside the drive" 0 "" "rm -r HALBERD2; mkdir -p BOARDS/TWO; ln
 row "board: link inside with .. on its way" 0 "" "rm -r HALBERD2; mkdir -p BOARDS/TWO; ln -s HALBERD/../BOARDS/TWO HALBERD2" \
     'expect_same_file "$1: script" "$WORK/standard.bat" "$d/BOARDS/TWO/OUTPOST.BAT"'
 row "board: dangling link inside the drive" 76 "Error 76  at pgm-ctr: 400" "$board BOARDS/NONE HALBERD2"
+row "board: no such folder" 76 "Error 76  at pgm-ctr: 400" "rm -r HALBERD2"
 
 # Only regular files are files: nothing here may block (each run has 10 s).
-for kind in fifo device socket; do
+for kind in folder fifo device socket; do
   case $kind in
+    folder) make="mkdir" ;;
     fifo) make="mkfifo" ;;
     device) make="mknod_zero" ;;
     socket) make="make_socket" ;;
@@ -81,7 +83,7 @@ for kind in fifo device socket; do
   row "config as a $kind" 75 "Error 75  at pgm-ctr: 10" "rm HALBERD/OUTPOST.CFG; $make HALBERD/OUTPOST.CFG"
   row "door.sys as a $kind" 75 "Error 75  at pgm-ctr: 350" "rm HALBERD/door.sys; $make HALBERD/DOOR.SYS"
   row "script as a $kind" 75 "Error 75  at pgm-ctr: 420" "$make HALBERD2/OUTPOST.BAT"
-  row "board folder as a $kind" 76 "Error 76  at pgm-ctr: 400" "rm -r HALBERD2; $make HALBERD2"
+  [ $kind != folder ] && row "board folder as a $kind" 76 "Error 76  at pgm-ctr: 400" "rm -r HALBERD2; $make HALBERD2"
 done
 row "door.sys as a link to a device inside" 75 "Error 75  at pgm-ctr: 350" "rm HALBERD/door.sys; mknod_zero ZERO; ln -s ../ZERO HALBERD/DOOR.SYS"
 mknod_zero() { mknod "$1" c 1 5; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # outpost's first run in a real terminal (tmux, 80 x 25): keys typed with
-# edits and dropped keys between them, the 13 rows read back with
-# capture-pane, the exact OUTPOST.CFG, and the terminal back in its own mode.
+# edits and dropped keys between them, Esc typed fast before the next key,
+# the 13 rows read back with capture-pane, the exact OUTPOST.CFG, and the
+# terminal back in its own mode.
 source "$(dirname "$0")/lib.sh"
 socket="outpost-test-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
@@ -23,7 +24,9 @@ sleep 0.3
 keys() { tmux_ send-keys "$@"; sleep 0.15; }
 keys -l 'C:\MAINX'; keys BSpace Tab F1 Up Down Right Home End IC DC C-c; keys Enter
 keys -l 'wrong'; keys Escape; sleep 0.2; keys -l 'C:\BOARDS'; keys Left; keys -l 'X'; keys C-h; keys C-h; keys -l 'D'; keys Enter
-keys -l 'BACK.BAT'; keys F5 PPage M-x; keys Enter
+# A fast typist: Esc and the next key in one write give both keys. ESC O D is
+# the Left arrow too; F5 and PgUp are dropped whole.
+keys -l 'WRONG'; keys Escape B; keys -l 'ACK.BAX'; keys -H 1b 4f 44; keys -l 'T'; keys F5 PPage; keys Enter
 for _ in $(seq 100); do [ -s "$WORK/after" ] && break; sleep 0.05; done
 
 expect_equal "status" 0 "$(cat "$WORK/status" 2>/dev/null)"
