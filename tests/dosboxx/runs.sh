@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# OUTPOST.COM in DOSBox-X, the second DOS: the whole hand-over, the report of
-# a missing door.sys, a disk with no free cluster (which DOSBox 0.74 cannot
-# give: it writes over the root directory), read-only disks, and CPUs before
-# the 386. Every case is set up first, then all run at once, then checked.
+# OUTPOST.COM in DOSBox-X, the second DOS: the whole hand-over, boards on two
+# drives, a drop-file value that would add a command, the report of a missing
+# door.sys, a disk with no free cluster (which DOSBox 0.74 cannot give: it
+# writes over the root directory), read-only disks, and CPUs before the 386.
+# Every case is set up first, then all run at once, then checked.
 source "$(dirname "$0")/lib.sh"
 export MTOOLS_SKIP_CHECK=1
 
