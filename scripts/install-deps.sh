@@ -2,8 +2,13 @@
 # Installs what building and testing OUTPOST need, from Debian's packages,
 # when any of it is missing. Safe to run again.
 set -euo pipefail
+# Building: cmake, g++ with multilib (OUTPOST.COM); tests: GoogleTest, clang (fuzzers),
+# DOSBox under Xvfb typed into by xdotool, FAT images (mtools, dosfstools), tmux,
+# strace, prlimit and setpriv (util-linux), chattr (e2fsprogs), Node for DOSBox-X,
+# unicorn and capstone for the scripted DOS, zip/unzip, man and groff, dpkg-dev.
 packages=(cmake make g++ g++-multilib binutils libgtest-dev clang libclang-rt-14-dev
-          dosbox xvfb xdotool mtools dosfstools tmux strace util-linux hyperfine)
+          dosbox xvfb xdotool mtools dosfstools tmux strace util-linux e2fsprogs
+          nodejs npm python3 python3-unicorn python3-capstone zip unzip man-db groff-base dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
