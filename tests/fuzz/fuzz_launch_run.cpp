@@ -3,7 +3,8 @@
 // the configuration file (times 4); the rest is the drop file. Whatever they
 // hold, the run ends in a script or a numbered report whose number is the exit
 // status, closes every file, removes the critical-error handler and writes
-// nothing but OUTPOST.BAT in the current folder of the current drive.
+// nothing but OUTPOST.BAT in the current folder of the drive current at its end
+// (the board's drive, when the configuration names one).
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,7 @@
 namespace {
 bool isErrorNumber(int status) {
     switch (status) {
-        case 5: case 7: case 14: case 15: case 27: case 51: case 53: case 54: case 55: case 57: case 61:
+        case 5: case 7: case 13: case 14: case 15: case 27: case 51: case 53: case 54: case 55: case 57: case 61:
         case 62: case 64: case 67: case 70: case 71: case 72: case 74: case 75: case 76: return true;
         default: return false;
     }
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = fake::runProgram();
     if (status != 0 && !isErrorNumber(status)) __builtin_trap();
     if (fake::openHandles() != 0 || fake::criticalHandlerInstalled()) __builtin_trap();
-    std::string script = fake::currentDirectory('C');
+    std::string script = fake::currentDirectory(fake::currentDrive());
     script += (script.back() == '\\' ? "" : "\\");
     script += "OUTPOST.BAT";
     for (const auto& [path, file] : fake::allFiles()) {
