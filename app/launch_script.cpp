@@ -10,47 +10,68 @@
 
 namespace {
 
-enum Value : uint8_t { boardDir, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive, noValue };
+// The script as one text that reads like the script itself: a value's code
+// stands where the value goes, and each "\n" is a line end (CR LF). A line
+// that begins with a condition's code is written only when it holds.
+enum Code : char { boardDir = 1, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive };
+enum Condition : char { boardOnOtherDrive = 0x10, mainOnOtherDrive = 0x11 };
 
-// The lines only some scripts have: the board's drive made current before the
-// board runs, and the main board's drive before the way back.
-enum class When : uint8_t { always, boardOnOtherDrive, mainOnOtherDrive };
+#define BOARD_DIR "\x01"
+#define BAUD "\x02"
+#define MINUTES "\x03"
+#define RETURN_COMMAND "\x04"
+#define CALLER_BATCH "\x05"
+#define BOARD_DRIVE "\x06"
+#define MAIN_DRIVE "\x07"
+#define IF_BOARD_ON_OTHER_DRIVE "\x10"
+#define IF_MAIN_ON_OTHER_DRIVE "\x11"
+constexpr char script[] =
+    "ECHO OFF\n"
+    "cd " BOARD_DIR "\n"
+    "if exist door.bat del door.bat\n"
+    "if exist event.bat del event.bat\n"
+    "if exist endbbs del endbbs\n"
+    "CD " BOARD_DIR "\n"
+    IF_BOARD_ON_OTHER_DRIVE BOARD_DRIVE "\n"
+    "BBS /V /F" BAUD " /T" MINUTES "\n"
+    "if exist door.bat door\n"
+    "if exist event.bat event\n"
+    "if exist endbbs goto end\n"
+    "outpost\n"
+    ":end\n"
+    IF_MAIN_ON_OTHER_DRIVE MAIN_DRIVE "\n"
+    RETURN_COMMAND "\n"
+    CALLER_BATCH "\n";
+#undef BOARD_DIR
+#undef BAUD
+#undef MINUTES
+#undef RETURN_COMMAND
+#undef CALLER_BATCH
+#undef BOARD_DRIVE
+#undef MAIN_DRIVE
+#undef IF_BOARD_ON_OTHER_DRIVE
+#undef IF_MAIN_ON_OTHER_DRIVE
 
-// One piece of a script line: a literal, a value, or the line end.
-struct Piece {
-    const char* literal;     // nullptr for a value or a line end
-    uint16_t literalLength;  // as wide as a TextView's length: nothing is cut
-    Value value;             // noValue for a literal or a line end
-    When when;
-};
+constexpr bool isValue(char c) { return c >= boardDir && c <= mainDrive; }
+constexpr bool isCondition(char c) { return c == boardOnOtherDrive || c == mainOnOtherDrive; }
 
-constexpr Piece literal(TextView text) { return Piece{text.bytes, text.length, noValue, When::always}; }
-constexpr Piece value(Value which, When when = When::always) { return Piece{nullptr, 0, which, when}; }
-constexpr Piece lineEnd{nullptr, 0, noValue, When::always};
-constexpr Piece lineEndWhen(When when) { return Piece{nullptr, 0, noValue, when}; }
+// A piece is a literal run, a value or a line end: each is one step, one write.
+constexpr const char* pieceEnd(const char* at) {
+    if (isValue(*at) || *at == '\n') return at + 1;
+    while (*at >= ' ') ++at;
+    return at;
+}
 
-constexpr Piece script[] = {
-    literal(text("ECHO OFF")), lineEnd,
-    literal(text("cd ")), value(boardDir), lineEnd,
-    literal(text("if exist door.bat del door.bat")), lineEnd,
-    literal(text("if exist event.bat del event.bat")), lineEnd,
-    literal(text("if exist endbbs del endbbs")), lineEnd,
-    literal(text("CD ")), value(boardDir), lineEnd,
-    value(boardDrive, When::boardOnOtherDrive), lineEndWhen(When::boardOnOtherDrive),
-    literal(text("BBS /V /F")), value(baudText), literal(text(" /T")), value(minutesText), lineEnd,
-    literal(text("if exist door.bat door")), lineEnd,
-    literal(text("if exist event.bat event")), lineEnd,
-    literal(text("if exist endbbs goto end")), lineEnd,
-    literal(text("outpost")), lineEnd,
-    literal(text(":end")), lineEnd,
-    value(mainDrive, When::mainOnOtherDrive), lineEndWhen(When::mainOnOtherDrive),
-    value(returnCommand), lineEnd,
-    value(callerBatch), lineEnd,
-};
-
+// The pieces of every script are at 430, 440 ...; a piece of a conditional
+// line takes the location before it + 3, so the numbers still grow.
 constexpr int piecesOfEveryScript() {
     int count = 0;
-    for (const Piece& piece : script) count += piece.when == When::always;
+    for (const char* at = script; *at != '\0'; at = pieceEnd(at)) {
+        if (isCondition(*at))
+            while (*at != '\n') ++at;  // its pieces are not counted, its line end neither
+        else
+            ++count;
+    }
     return count;
 }
 static_assert(stepScriptFirstPiece + 10 * piecesOfEveryScript() == stepScriptClose,
@@ -69,11 +90,11 @@ void writeLaunchScript(const LaunchInputs& inputs) {
     char startDrive = currentDriveLetter();
     char boardLetter = driveOf(inputs.boardDir.view(), startDrive);
     char mainLetter = driveOf(inputs.mainDir.view(), boardLetter);
-    const bool wanted[] = {true, boardLetter != startDrive, mainLetter != boardLetter};
+    bool boardMoves = boardLetter != startDrive;
 
     changeDirectory(inputs.boardDir.view(), stepChangeToBoardDir);
     // The script is written, and the board started, on the board's own drive.
-    if (wanted[static_cast<int>(When::boardOnOtherDrive)]) makeDriveCurrent(boardLetter, stepSelectBoardDrive);
+    if (boardMoves) makeDriveCurrent(boardLetter, stepSelectBoardDrive);
     StringValue command = concatStrings(text("CD "), inputs.mainDir.view(), stepFormReturnCommand);
     openChannel(text("OUTPOST.BAT"), text("o"), channelRecordLength, onlyChannel, stepScriptCreate);
 
@@ -82,20 +103,28 @@ void writeLaunchScript(const LaunchInputs& inputs) {
     const TextView values[] = {inputs.boardDir.view(), inputs.baudText.view(), inputs.minutesText.view(),
                                command.view(),         inputs.callerBatch.view(), TextView{boardDriveLine, 2},
                                TextView{mainDriveLine, 2}};
-    Location next = stepScriptFirstPiece;
-    Location previous = next;
-    for (const Piece& piece : script) {
-        bool always = piece.when == When::always;
-        Location at = always ? next : static_cast<Location>(previous + 3);
-        if (always) next = static_cast<Location>(next + 10);
-        previous = at;
-        if (!wanted[static_cast<int>(piece.when)]) continue;
-        if (piece.literal != nullptr)
-            writeItem(onlyChannel, TextView{piece.literal, piece.literalLength}, at);
-        else if (piece.value != noValue)
-            writeItem(onlyChannel, values[piece.value], at);
-        else
-            endLine(onlyChannel, at);
+    Location next = stepScriptFirstPiece;  // the next piece of every script
+    Location last = next;                  // the piece written last
+    bool conditional = false;              // within a line that only some scripts have
+    for (const char* at = script; *at != '\0'; at = pieceEnd(at)) {
+        if (isCondition(*at)) {
+            bool holds = *at == boardOnOtherDrive ? boardMoves : mainLetter != boardLetter;
+            if (!holds) {
+                while (*at != '\n') ++at;  // the loop's step then passes its line end
+                continue;
+            }
+            conditional = true;
+            ++at;
+        }
+        last = conditional ? static_cast<Location>(last + 3) : next;
+        if (!conditional) next = static_cast<Location>(next + 10);
+        if (*at == '\n') {
+            endLine(onlyChannel, last);
+            conditional = false;
+        } else {
+            TextView piece = isValue(*at) ? values[*at - boardDir] : TextView{at, static_cast<uint16_t>(pieceEnd(at) - at)};
+            writeItem(onlyChannel, piece, last);
+        }
     }
     closeAll(stepScriptClose);
     endProgram();
