@@ -13,6 +13,10 @@ Channel* firstChannel;
 
 char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The name or path of the one DOS call under way. Kept out of the stack
+// frames: on DOS a frame past 128 bytes makes every local's address longer.
+char dosString[longestDosName + 1];
+
 // A name or path as DOS takes it: cut to 255 bytes, zero-terminated.
 void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
     uint16_t length = from.length < longestDosName ? from.length : longestDosName;
@@ -64,9 +68,8 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     char mode = upperCase(modeText.bytes[0]);
     if (mode != 'A' && mode != 'B' && mode != 'I' && mode != 'O' && mode != 'R') runError(errorBadChannel, at);
 
-    char dosName[longestDosName + 1];
-    toDosString(name, true, dosName);
-    if (dosName[0] == '\0') runError(errorEmptyName, at);
+    toDosString(name, true, dosString);
+    if (dosString[0] == '\0') runError(errorEmptyName, at);
 
     if (mode == 'R' && (recordLength < 1 || recordLength > longestRecordLength)) runError(errorBadRecordLength, at);
     if (mode == 'I') recordLength = readBlockBytes;
@@ -86,7 +89,7 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     // In the table as soon as DOS holds a handle for it, so that the end of
     // the program closes it even when this step fails: a critical error that
     // DOS ignored leaves the file open.
-    FileResult opened = openForMode(dosName, mode);
+    FileResult opened = openForMode(dosString, mode);
     if (opened.dosSucceeded) {
         channel.handle = static_cast<uint16_t>(opened.value);
         Channel** tail = &firstChannel;
@@ -117,9 +120,8 @@ void closeAll(Location at) {
 void releaseAllChannels() { (void)closeEveryChannel(); }
 
 void changeDirectory(TextView path, Location at) {
-    char dosPath[longestDosName + 1];
-    toDosString(path, false, dosPath);
-    if (!dosChangeDirectory(dosPath)) runError(errorPathNotFound, at);
+    toDosString(path, false, dosString);
+    if (!dosChangeDirectory(dosString)) runError(errorPathNotFound, at);
 }
 
 char currentDriveLetter() { return machine::currentDrive(); }

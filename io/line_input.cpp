@@ -27,7 +27,7 @@ StringValue promptedLineInput(TextView prompt, bool omitQuestionMark, bool omitL
     screenWrite(prompt);
     if (!omitQuestionMark) screenWrite(text("? "));
 
-    char typed[longestReadValue];
+    static char typed[longestReadValue];  // static: see gathered in text_record.cpp
     uint16_t length = 0;
     consoleShowCursor();
 

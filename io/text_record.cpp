@@ -60,6 +60,10 @@ void takeDelimiter(Channel& channel, char ender, Location at) {
     }
 }
 
+// Where a field or line is gathered before it becomes a value. Kept out of
+// the stack frames: on DOS a frame past 128 bytes makes every local's address longer.
+char gathered[longestReadValue];
+
 // The bytes gathered so far as a new value.
 StringValue valueOf(const char* bytes, uint16_t length, Location at) {
     return copyString(TextView{bytes, length}, at);
@@ -79,7 +83,7 @@ void endLine(int16_t number, Location at) {
 
 StringValue readField(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
-    char field[longestReadValue];
+    char* field = gathered;
     uint16_t length = 0;
 
     int byte = takeByte(channel, at);
@@ -102,7 +106,7 @@ StringValue readField(int16_t number, Location at) {
 
 StringValue readLine(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
-    char line[longestReadValue];
+    char* line = gathered;
     uint16_t length = 0;
 
     for (;;) {
