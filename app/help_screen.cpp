@@ -7,11 +7,11 @@
 #include "io/console.hpp"
 
 void runHelp() {
-    screenWrite(text("OUTPOST " OUTPOST_VERSION ": hands a caller to a second board and back.\r"
-                     "The main board's hand-over batch file holds two lines:\r"
+    screenWrite(text("OUTPOST " OUTPOST_VERSION " hands a caller to a second board and back.\r"
+                     "Hand-over batch file, run by the main board:\r"
                      "  OUTPOST\r"
                      "  OUTPOST.BAT\r"
-                     "To set up again: delete OUTPOST.CFG, then run OUTPOST.\r"
-                     "Exit status: 0 when done, else the error number shown.\r"));
+                     "Set up again: delete OUTPOST.CFG.\r"
+                     "Exit status: 0, or the number of the error shown.\r"));
     endProgram();
 }

@@ -4,6 +4,7 @@
 set(DOS_FLAGS
   -m16 -march=i386                    # real-mode code for a 386: 32-bit registers with size prefixes
   -Oz                                 # the smallest code
+  -fomit-frame-pointer                # -m16 keeps EBP as a frame pointer otherwise: a free register and shorter code
   -flto                               # inlining across files: the port's small calls vanish into the core
   -ffreestanding -nostdlib            # no C library: start.cpp brings what the compiler calls
   -fno-exceptions -fno-rtti           # the core uses neither
