@@ -8,13 +8,7 @@ BUILD=$(cd "${1:-build}" && pwd)
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=$(stat -c %s "$BUILD/OUTPOST.COM")
 echo "OUTPOST.COM: $size bytes (goal: 8192 or less)"
-counter="$SOURCE/tests/scripted/count_instructions.py"
-if [ -f "$SOURCE/tests/scripted/count.py" ]; then
-  /usr/bin/python3 "$SOURCE/tests/scripted/count.py" "$BUILD"
-else
-  /usr/bin/python3 "$counter" "$BUILD/OUTPOST.COM" counts
-fi
-/usr/bin/python3 "$counter" "$BUILD/OUTPOST.COM" stack
+/usr/bin/python3 "$SOURCE/tests/scripted/count.py" "$BUILD"
 "$BUILD/tests/launch_calls"
 
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT

@@ -197,6 +197,7 @@ class Run:
         self.at_exit = {}          # state at 4Ch, before DOS puts the vectors back
         self.instructions = 0
         self.repeat_passes = 0    # passes of repeated string instructions after their first
+        self.lowest_sp = None      # counting runs: the lowest SP at the start of a block of the program
         self.forbidden = []        # accesses at or above the PSP's top paragraph
 
 
@@ -408,6 +409,9 @@ class ScriptedDos:
             # A repeated string instruction comes back as a block of its own for
             # each pass; every pass counts, as a per-instruction hook counts them.
             self.run.instructions += count
+            sp = uc.reg_read(r.UC_X86_REG_SP)
+            if uc.reg_read(r.UC_X86_REG_SS) == PROGRAM_SEGMENT and (self.run.lowest_sp is None or sp < self.run.lowest_sp):
+                self.run.lowest_sp = sp
             if address == last["rep"]:
                 self.run.repeat_passes += 1
             last["rep"] = rep
