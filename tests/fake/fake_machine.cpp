@@ -29,10 +29,12 @@ struct State {
     int64_t freeBytes = INT64_MAX;
     std::vector<std::string> log;
     int fileCalls = 0;
-    bool hasFault = false;
-    Fault fault{};
-    int faultCounter = 0;
-    bool fired = false;
+    struct Countdown {
+        Fault fault;
+        int counter = 0;
+        bool fired = false;
+    };
+    std::vector<Countdown> faults;
     bool handlerInstalled = false;
     int16_t note = -1;
     uint8_t modeColumns = 80;
@@ -75,14 +77,18 @@ Target locate(const char* name) {
 machine::DosResult ok(uint32_t value) { return {false, 0, value}; }
 machine::DosResult failure(uint16_t code) { return {true, code, 0}; }
 
-// Counts the call and says whether the fault fires on it.
-bool faultFiresOn(const std::string& kind) {
+// Counts the call for every fault and gives the first that fires on it.
+const Fault* faultFiringOn(const std::string& kind) {
     ++state.fileCalls;
-    if (!state.hasFault || state.fired) return false;
-    if (!state.fault.kinds.empty() && state.fault.kinds.find(kind) == std::string::npos) return false;
-    if (state.faultCounter++ != state.fault.callsBefore) return false;
-    state.fired = true;
-    return true;
+    const Fault* firing = nullptr;
+    for (State::Countdown& countdown : state.faults) {
+        if (countdown.fired) continue;
+        if (!countdown.fault.kinds.empty() && countdown.fault.kinds.find(kind) == std::string::npos) continue;
+        if (countdown.counter++ != countdown.fault.callsBefore || firing != nullptr) continue;
+        countdown.fired = true;
+        firing = &countdown.fault;
+    }
+    return firing;
 }
 
 void noteCritical(uint16_t code) {
@@ -94,13 +100,14 @@ void noteCritical(uint16_t code) {
 
 // The failure the fault stands for, or nothing when the call should go on.
 bool injected(const std::string& kind, machine::DosResult& result) {
-    if (!faultFiresOn(kind)) return false;
-    switch (state.fault.kind) {
-        case FaultKind::dosCode: result = failure(state.fault.code); return true;
-        case FaultKind::criticalCode: noteCritical(state.fault.code); result = failure(5); return true;
-        case FaultKind::criticalButSucceeds: noteCritical(state.fault.code); return false;
+    const Fault* fault = faultFiringOn(kind);
+    if (fault == nullptr) return false;
+    switch (fault->kind) {
+        case FaultKind::dosCode: result = failure(fault->code); return true;
+        case FaultKind::criticalCode: noteCritical(fault->code); result = failure(5); return true;
+        case FaultKind::criticalButSucceeds: noteCritical(fault->code); return false;
         case FaultKind::shortWrite:
-            if (kind == "write") state.shortWriteBytes = state.fault.code;
+            if (kind == "write") state.shortWriteBytes = fault->code;
             return false;
     }
     return false;
@@ -175,14 +182,14 @@ void setCommandTail(const std::string& tail) { state.commandTail = tail; }
 void setFreeBytes(int64_t bytes) { state.freeBytes = bytes; }
 void setOpenFileLimit(int handles) { state.openFileLimit = handles; }
 
-void setFault(const Fault& fault) {
-    state.hasFault = true;
-    state.fault = fault;
-    state.faultCounter = 0;
-    state.fired = false;
-}
+void setFault(const Fault& fault) { state.faults = {State::Countdown{fault}}; }
+void addFault(const Fault& fault) { state.faults.push_back(State::Countdown{fault}); }
 
-bool faultFired() { return state.fired; }
+bool faultFired() {
+    for (const State::Countdown& countdown : state.faults)
+        if (countdown.fired) return true;
+    return false;
+}
 const std::vector<std::string>& calls() { return state.log; }
 int fileCallCount() { return state.fileCalls; }
 int openHandles() { return static_cast<int>(state.handles.size()); }

@@ -1,6 +1,6 @@
 // The in-memory machine for tests: drives of folders and files with the
 // read-only attribute, per-drive current directories, a log of every DOS
-// call, one countdown fault, a screen of text cells and a key queue.
+// call, countdown faults, a screen of text cells and a key queue.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -50,8 +50,9 @@ void setCommandTail(const std::string& tail);  // the text after the name
 void setFreeBytes(int64_t bytes);  // writes beyond it come back short
 void setOpenFileLimit(int handles);
 
-void setFault(const Fault& fault);
-bool faultFired();
+void setFault(const Fault& fault);  // the only fault
+void addFault(const Fault& fault);  // one more, counted on its own
+bool faultFired();                  // any of them
 
 // The DOS calls made, one line each, such as "open OUTPOST.CFG rw",
 // "read 128", "write 2", "seek end", "close", "chdir C:\\X", "create X".

@@ -29,6 +29,18 @@ TEST(ScreenWrite, WrapsScrollsAndKeepsLine25) {
         {"LF is a line break", 80, 2, 9, "\n", 4, 1},
         {"other control codes are stored", 80, 0, 0, std::string("\x01\x08\x1B", 3), 1, 4},
         {"tab to the next multiple of 8", 80, 0, 2, "\t", 1, 9},
+        {"tab from column 1 goes to column 9", 80, 0, 0, "\t", 1, 9},
+        {"tab from column 9 goes to column 17", 80, 0, 8, "\t", 1, 17},
+        {"tab from column 78 fills the line and wraps", 80, 4, 77, "\t", 6, 1},
+        {"1Ch moves right", 80, 2, 5, "\x1C", 3, 7},
+        {"1Ch stops at the last column", 80, 2, 79, "\x1C", 3, 80},
+        {"1Eh moves up", 80, 2, 5, "\x1E", 2, 6},
+        {"1Eh stops at line 1", 80, 0, 5, "\x1E", 1, 6},
+        {"1Fh moves down", 80, 2, 5, "\x1F", 4, 6},
+        {"1Fh stops at line 24", 80, 23, 5, "\x1F", 24, 6},
+        {"0Bh goes home", 80, 9, 9, "\x0B", 1, 1},
+        {"07h stores nothing", 80, 0, 0, "\x07", 1, 1},
+        {"a wrap from line 25 goes to line 24", 80, 24, 79, "x", 24, 1},
     };
     for (const Case& c : cases) {
         startAt(c.columns, c.row, c.column);
@@ -36,6 +48,30 @@ TEST(ScreenWrite, WrapsScrollsAndKeepsLine25) {
         EXPECT_EQ(console.line, c.line) << c.name;
         EXPECT_EQ(console.column, c.columnAfter) << c.name;
     }
+}
+
+// Cursor codes move without writing; a tab writes blanks; 07h writes nothing.
+TEST(ScreenWrite, ControlCodesLeaveTheCellsTheyDoNotWrite) {
+    struct Case {
+        std::string written;
+        std::string row0;  // row 0 afterwards, from a screen of dots
+    } cases[] = {
+        {"\x1C\x1C" "a", "..a"},
+        {"\x07" "a", "a."},
+        {"\x1F\x1E" "a", "a."},
+        {"a\x1D" "b", "b."},
+        {"a\tb", "a       b."},
+    };
+    for (const Case& c : cases) {
+        startAt(80, 0, 0);
+        screenWrite(TextView{c.written.data(), static_cast<uint16_t>(c.written.size())});
+        EXPECT_EQ(fake::screenRow(0).substr(0, c.row0.size()), c.row0) << c.row0;
+        EXPECT_EQ(fake::screenRow(1), std::string(80, '.')) << c.row0;
+    }
+    startAt(80, 5, 5);
+    screenWrite(text("\x0C"));
+    EXPECT_EQ(fake::screenRow(24), std::string(80, ' '));
+    EXPECT_EQ(console.line, 1);
 }
 
 TEST(ScreenWrite, ScrollMovesLines2To24UpAndBlanksLine24) {

@@ -1,6 +1,9 @@
 // Opening, measuring and closing channels, and changing directory, with
 // every error number of the channel table and the DOS answers behind them.
+#include <algorithm>
+
 #include "io/file_channel.hpp"
+#include "io/string_pool.hpp"
 #include "io/text_record.hpp"
 #include "tests/unit/harness.hpp"
 
@@ -69,6 +72,9 @@ TEST(OpenChannel, BadArgumentsHaveTheirNumbersBeforeAnyFileIsTouched) {
         {"empty name", [] { openChannel(text(""), text("o"), 128, 1, 7); }, 64},
         {"record length 0 in mode R", [] { openChannel(text("F"), text("r"), 0, 1, 7); }, 5},
         {"record length 32,736 in mode R", [] { openChannel(text("F"), text("r"), 32736, 1, 7); }, 5},
+        {"record length 1 in mode R", [] { openChannel(text("F"), text("r"), 1, 1, 7); }, 0},
+        {"record length 32,735 in mode R fits the pool", [] { openChannel(text("F"), text("r"), 32735, 1, 7); }, 0},
+        {"a full pool", [] { stringPoolFailAfter(0); openChannel(text("F"), text("o"), 128, 1, 7); }, 14},
         {"record length 0 outside mode R", [] { openChannel(text("F"), text("o"), 0, 1, 7); }, 0},
         {"channel already open", [] { openChannel(text("F"), text("o"), 128, 1, 6), openChannel(text("G"), text("o"), 128, 1, 7); }, 55},
         {"mode I of a missing file", [] { openChannel(text("NONE"), text("i"), 128, 1, 7); }, 53},
@@ -86,13 +92,15 @@ TEST(OpenChannel, BadArgumentsHaveTheirNumbersBeforeAnyFileIsTouched) {
             closeAll(8);
             endProgram();
         });
+        stringPoolFailAfter(-1);
         EXPECT_EQ(outcome.error, c.error) << c.name;
         if (c.error != 0) {
             EXPECT_EQ(outcome.location, 7) << c.name;
         }
         EXPECT_EQ(fake::openHandles(), 0) << c.name;
-        if (c.error == 54 || c.error == 64 || c.error == 5) {
+        if (c.error == 54 || c.error == 64 || c.error == 5 || c.error == 14) {
             EXPECT_FALSE(fake::hasFile("C:\\F")) << c.name;
+            EXPECT_EQ(fake::fileCallCount(), 0) << c.name;
         }
     }
 }
@@ -136,6 +144,30 @@ TEST(CloseAll, ReleasesEveryChannelBeforeReportingTheLastFailure) {
     EXPECT_EQ(closes, 2);
 }
 
+// Both closes fail, each with its own number: the report gives the later one.
+TEST(CloseAll, ReportsTheLastOfTwoCloseFailures) {
+    struct Case {
+        fake::Fault first, second;
+        int error;
+    } cases[] = {
+        {{0, fake::FaultKind::dosCode, 6, "close"}, {1, fake::FaultKind::criticalCode, 2, "close"}, 71},
+        {{0, fake::FaultKind::criticalCode, 2, "close"}, {1, fake::FaultKind::dosCode, 6, "close"}, 51},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::setFault(c.first);
+        fake::addFault(c.second);
+        Outcome outcome = runStep([] {
+            openChannel(text("A"), text("o"), 128, 1, 1);
+            openChannel(text("B"), text("o"), 128, 2, 2);
+            closeAll(3);
+        });
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.location, 3);
+        EXPECT_EQ(fake::openHandles(), 0);
+    }
+}
+
 TEST(CloseAll, WithNothingOpenDoesNothingAndTheChannelCanBeOpenedAgain) {
     fake::reset();
     Outcome outcome = runStep([] {
@@ -177,6 +209,51 @@ TEST(ChangeDirectory, PassesTheCaseAndIgnoresACriticalNote) {
     });
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(fake::calls()[1], "chdir c:\\Board");
+}
+
+TEST(ChangeDirectory, CutsThePathTo255Bytes) {
+    fake::reset();
+    std::string path = "C:\\" + std::string(300, 'd');
+    Outcome outcome = runStep([&] { changeDirectory(TextView{path.data(), 303}, 1); });
+    EXPECT_EQ(outcome.error, 76);
+    EXPECT_EQ(fake::calls()[1], "chdir " + path.substr(0, 255));
+}
+
+// A directory change that succeeds may leave a critical-error note behind
+// (DOS's int 24h noted something and then went on). The note is cleared
+// before each file call, so it never fails the call that follows, whatever
+// its kind.
+TEST(CriticalNote, LeftByADirectoryChangeNeverFailsTheNextCall) {
+    struct Case {
+        const char* nextCall;  // the kind of the first file call after the chdir
+        std::function<void()> before, after;
+    } cases[] = {
+        {"create", [] {}, [] { openChannel(text("NEW"), text("o"), 128, 1, 2); }},
+        {"open", [] {}, [] { openChannel(text("\\IN"), text("i"), 128, 1, 2); }},
+        {"write", [] { openChannel(text("NEW"), text("o"), 128, 1, 1); }, [] { writeItem(1, text("x"), 2); }},
+        {"seek", [] { openChannel(text("NEW"), text("o"), 128, 1, 1); }, [] { (void)channelLength(1, 2); }},
+        {"read", [] { openChannel(text("\\IN"), text("i"), 128, 1, 1); }, [] { (void)readLine(1, 2); }},
+        {"close", [] { openChannel(text("NEW"), text("o"), 128, 1, 1); }, [] { closeAll(2); }},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::addFolder("C:\\SUB");
+        fake::putFile("C:\\IN", std::string(300, 'i') + "\r\n");
+        fake::setFault({0, fake::FaultKind::criticalButSucceeds, 2, "chdir"});
+        Outcome outcome = runStep([&] {
+            c.before();
+            changeDirectory(text("C:\\SUB"), 1);
+            c.after();
+            endProgram();
+        });
+        EXPECT_TRUE(fake::faultFired()) << c.nextCall;
+        EXPECT_EQ(outcome.status, 0) << c.nextCall;
+        const std::vector<std::string>& calls = fake::calls();
+        auto chdir = std::find(calls.begin(), calls.end(), "chdir C:\\SUB");
+        ASSERT_NE(chdir, calls.end()) << c.nextCall;
+        ASSERT_NE(chdir + 1, calls.end()) << c.nextCall;
+        EXPECT_EQ(chdir[1].rfind(c.nextCall, 0), 0u) << c.nextCall << ": " << chdir[1];
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // String values: joining, comparing, copying, and the pool they come from.
+#include "io/limits.hpp"
 #include "io/string_pool.hpp"
 #include "io/string_value.hpp"
 #include "tests/unit/harness.hpp"
@@ -52,6 +53,37 @@ TEST(StringPool, RunsOutWithError14AndReusesWhatIsGivenBack) {
     });
     EXPECT_EQ(outcome.error, 14);
     EXPECT_EQ(outcome.location, 2);
+}
+
+// Blocks given back are merged with their free neighbours, however many, so a
+// later take may use their joined space; a block still in use is never merged.
+TEST(StringPool, FreeNeighboursMergeForALargerTake) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> taken;
+        std::vector<int> givenBack;  // indexes into taken
+        uint16_t takenAfter;
+        bool fits;
+    } cases[] = {
+        {"two neighbours", {20000, 20000}, {0, 1}, 30000, true},
+        {"two neighbours given back the other way round", {20000, 20000}, {1, 0}, 30000, true},
+        {"three neighbours in one walk", {13000, 13000, 13000}, {0, 1, 2}, 39000, true},
+        {"a block in use between two free ones", {13000, 13000, 13000}, {0, 2}, 27000, false},
+        {"the whole pool in one block", {}, {}, poolBytes - 8, true},
+        {"one byte more than the pool holds", {}, {}, poolBytes - 7, false},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        (void)runStep([&] {
+            std::vector<void*> blocks;
+            for (uint16_t bytes : c.taken) {
+                blocks.push_back(stringPoolTake(bytes));
+                ASSERT_NE(blocks.back(), nullptr) << c.name;
+            }
+            for (int index : c.givenBack) stringPoolGive(blocks[static_cast<size_t>(index)]);
+            EXPECT_EQ(stringPoolTake(c.takenAfter) != nullptr, c.fits) << c.name;
+        });
+    }
 }
 
 // Found by fuzzing: after a value of odd length, a channel entry (which holds
