@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Runs each fuzzer for a bounded time from the seed corpus: BUILD SECONDS.
-# A finding stops the run with the fuzzer's report and the input it saved;
-# each one found so far is a plain regression test in tests/unit.
+# Explores with each fuzzer for a bounded time and grows the corpus kept in
+# the tree (tests/fuzz/corpus), which the test command replays: BUILD SECONDS.
+# The fuzzers run side by side, from their seeds and the corpus; what they find
+# that reaches new code is merged in (libFuzzer's -merge=1 keeps the fewest
+# inputs that cover it all), so the corpus stays small. Commit what it adds.
+# A finding stops that fuzzer with its report and the input it saved; each
+# one found so far is a plain regression test in tests/unit.
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
-seconds=${2:-30}
+seconds=${2:-300}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_build="$BUILD/fuzz"
 CXX=clang++ cmake -S "$source_dir" -B "$fuzz_build" -DOUTPOST_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug > /dev/null
 cmake --build "$fuzz_build" -j "$(nproc)" > "$fuzz_build/build.log" 2>&1 || { cat "$fuzz_build/build.log"; exit 1; }
 
-run() {  # TARGET SEEDS MAX-LEN
-  local corpus; corpus=$(mktemp -d)
-  cp "$source_dir/tests/fuzz/seeds/$2/"* "$corpus/"
-  if ! "$fuzz_build/tests/fuzz/$1" -max_total_time="$seconds" -max_len="$3" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$fuzz_build/$1-" -print_final_stats=1 "$corpus" > "$fuzz_build/$1.log" 2>&1; then
-    tail -40 "$fuzz_build/$1.log"; rm -rf "$corpus"; echo "$1: FAILED"; return 1
+explore() {  # NAME SEEDS MAX-LEN
+  local fuzzer="$fuzz_build/tests/fuzz/fuzz_$1" seeds="$source_dir/tests/fuzz/seeds/$2"
+  local corpus="$source_dir/tests/fuzz/corpus/$1" log="$fuzz_build/$1.log"
+  local found merged; found=$(mktemp -d); merged=$(mktemp -d)
+  mkdir -p "$corpus"
+  # New inputs go to the first folder; the others are read as they stand.
+  if ! "$fuzzer" -max_total_time="$seconds" -max_len="$3" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$fuzz_build/$1-" -print_final_stats=1 "$found" "$corpus" "$seeds" > "$log" 2>&1; then
+    tail -40 "$log"; rm -rf "$found" "$merged"; echo "$1: FAILED (input saved as $fuzz_build/$1-*)"; return 1
   fi
-  echo "$1: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_build/$1.log" | grep -o '[0-9]*$') executions in ${seconds}s, no finding"
-  rm -rf "$corpus"
+  # Merged over the seeds, so that the corpus holds only what they do not cover.
+  cp "$seeds"/* "$merged/"
+  "$fuzzer" -merge=1 -max_len="$3" -timeout=10 "$merged" "$corpus" "$found" > "$log.merge" 2>&1 ||
+    { tail -20 "$log.merge"; rm -rf "$found" "$merged"; echo "$1: merge FAILED"; return 1; }
+  for seed in "$seeds"/*; do rm -f "$merged/$(basename "$seed")"; done
+  local before; before=$(find "$corpus" -type f | wc -l)
+  rm -f "$corpus"/*
+  cp "$merged"/* "$corpus/" 2>/dev/null || true
+  echo "$1: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') executions" \
+       "in ${seconds}s, no finding; corpus $before -> $(find "$corpus" -type f | wc -l) inputs"
+  rm -rf "$found" "$merged"
 }
-run fuzz_read_field field 2048
-run fuzz_read_line line 2048
-run fuzz_launch_run launch 8192
+
+status=0
+explore read_field field 2048 & field=$!
+explore read_line line 2048 & line=$!
+explore launch_run launch 8192 & launch=$!
+for job in $field $line $launch; do wait "$job" || status=1; done
+exit $status
