@@ -15,8 +15,10 @@ build: deps
 run: build
 	@scripts/demo.sh $(BUILD)
 
+# As many tests at once as processors: most of them wait on an emulator or a
+# child process, each in folders and an X display of its own.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j 2
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@scripts/bench.sh $(BUILD)
@@ -29,7 +31,7 @@ clean:
 
 .PHONY: dist package
 
-# OUTPOST.ZIP for a board's file area and the FreeDOS package, in $(BUILD)/dist.
+# The archive for a board's file area (OUTP<major><minor><patch>.ZIP) and the FreeDOS package, in $(BUILD)/dist.
 dist: build
 	@cmake --build $(BUILD) --target dist
 

@@ -35,7 +35,7 @@ configure_file(doc/outpost.1.in ${RELEASE_DIR}/outpost.1 @ONLY NEWLINE_STYLE UNI
 
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E env BUILD=${CMAKE_BINARY_DIR} SOURCE=${CMAKE_SOURCE_DIR}
-          VERSION=${PROJECT_VERSION} RELEASE_EPOCH=${OUTPOST_RELEASE_EPOCH}
+          VERSION=${PROJECT_VERSION} ARCHIVE=${OUTPOST_ARCHIVE} RELEASE_EPOCH=${OUTPOST_RELEASE_EPOCH}
           bash ${CMAKE_SOURCE_DIR}/scripts/dist.sh
   VERBATIM)
 add_dependencies(dist outpost_com)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The DOS release: OUTPOST.ZIP for a board's file area, and the FreeDOS
-# package freedos/OUTPOST.ZIP (APPINFO, BIN, DOC, SOURCE). Run by the build's
-# `dist` target, which passes BUILD, SOURCE, VERSION and RELEASE_EPOCH. The
+# The DOS release: ARCHIVE (OUTP<major><minor><patch>.ZIP) for a board's file area,
+# and the FreeDOS package freedos/OUTPOST.ZIP (APPINFO, BIN, DOC, SOURCE). Run
+# by the build's `dist` target, which passes BUILD, SOURCE, VERSION, ARCHIVE and RELEASE_EPOCH. The
 # same inputs always give the same bytes: every entry carries the release
 # date, entries stand in a fixed order, nothing depends on the local clock,
 # zone or umask (git archive writes local times, hence TZ=UTC). OUT (default
 # BUILD/dist) is where the archives go; SOURCE_COMMIT (default HEAD) is the
 # commit whose files SOURCE/ holds.
 set -euo pipefail
-: "${BUILD:?}" "${SOURCE:?}" "${VERSION:?}" "${RELEASE_EPOCH:?}"
+: "${BUILD:?}" "${SOURCE:?}" "${VERSION:?}" "${ARCHIVE:?}" "${RELEASE_EPOCH:?}"
 OUT=${OUT:-$BUILD/dist}
 release=$BUILD/release
 for file in "$BUILD/OUTPOST.COM" "$release/OUTPOST.DOC" "$release/FILE_ID.DIZ" "$release/OUTPOST.LSM"; do
@@ -23,9 +23,9 @@ sources=$(mktemp)
 trap 'rm -f "$sources"' EXIT
 TZ=UTC git -C "$SOURCE" archive --format=zip -9 --prefix="outpost-$VERSION/" "$commit" > "$sources"
 
-/usr/bin/python3 - "$OUT" "$BUILD" "$release" "$sources" "$VERSION" "$RELEASE_EPOCH" <<'PYTHON'
+/usr/bin/python3 - "$OUT" "$BUILD" "$release" "$sources" "$VERSION" "$ARCHIVE" "$RELEASE_EPOCH" <<'PYTHON'
 import os, sys, time, zipfile
-out, build, release, sources, version, epoch = sys.argv[1:]
+out, build, release, sources, version, archive_name, epoch = sys.argv[1:]
 stamp = time.gmtime(int(epoch))[:6]
 
 def write(path, comment, entries):
@@ -45,7 +45,7 @@ def write(path, comment, entries):
 
 com = build + "/OUTPOST.COM"
 docs = ["OUTPOST.DOC", "HANDOVER.BAT", "STARTBBS.BAT", "WHATSNEW.TXT", "LICENSE.TXT"]
-write(out + "/OUTPOST.ZIP", "OUTPOST " + version + " for DOS (386+)",
+write(out + "/" + archive_name, "OUTPOST " + version + " for DOS (386+)",
       [("FILE_ID.DIZ", release + "/FILE_ID.DIZ"), ("OUTPOST.COM", com)]
       + [(name, release + "/" + name) for name in docs])
 write(out + "/freedos/OUTPOST.ZIP", "OUTPOST " + version + " FreeDOS package",
@@ -55,4 +55,4 @@ write(out + "/freedos/OUTPOST.ZIP", "OUTPOST " + version + " FreeDOS package",
       + [("DOC/OUTPOST/" + name, release + "/" + name) for name in ["FILE_ID.DIZ"] + docs]
       + [("SOURCE/", None), ("SOURCE/OUTPOST/", None), ("SOURCE/OUTPOST/SOURCES.ZIP", sources)])
 PYTHON
-echo "dist: $OUT/OUTPOST.ZIP and $OUT/freedos/OUTPOST.ZIP (OUTPOST $VERSION)"
+echo "dist: $OUT/$ARCHIVE and $OUT/freedos/OUTPOST.ZIP (OUTPOST $VERSION)"

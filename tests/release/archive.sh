@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# OUTPOST.ZIP and the FreeDOS package: their listings, every text file's
+# The archive for a file area and the FreeDOS package: their listings, every text file's
 # rules (code page 437, CR LF, 79 columns, the DIZ's limits, the LSM's
 # fields), the manual's parts and samples; made twice, under another clock,
 # zone and umask, they are the same bytes.
@@ -9,11 +9,11 @@ SOURCE_COMMIT=$(git -C "$SOURCE" rev-parse HEAD)
 make_dist "$WORK/a" TZ=UTC || exit 1
 sleep 1.1  # a timestamp taken from the clock would now differ
 (umask 0077; make_dist "$WORK/b" TZ=Pacific/Kiritimati) || exit 1
-for zip in OUTPOST.ZIP freedos/OUTPOST.ZIP; do
+for zip in "$ARCHIVE" freedos/OUTPOST.ZIP; do
   cmp -s "$WORK/a/$zip" "$WORK/b/$zip" && pass || fail "$zip: two runs gave different bytes"
 done
 
-/usr/bin/python3 "$SOURCE/tests/release/check_release.py" "$WORK/a/OUTPOST.ZIP" "$WORK/a/freedos/OUTPOST.ZIP" \
+/usr/bin/python3 "$SOURCE/tests/release/check_release.py" "$WORK/a/$ARCHIVE" "$WORK/a/freedos/OUTPOST.ZIP" \
   "$BUILD/OUTPOST.COM" "$VERSION" "$RELEASE_EPOCH" "$SOURCE/fail/error_numbers.hpp" > "$WORK/rules.log"
 rules=$?
 sed -n '/^FAIL/,$p' "$WORK/rules.log" | grep -v 'rules broken$'
@@ -29,7 +29,7 @@ broken() {  # WHAT EDIT: the archive with one file changed must fail the rules
   ln -s "$BUILD/OUTPOST.COM" "$dir/OUTPOST.COM"
   env OUT="$dir/out" BUILD="$dir" SOURCE="$SOURCE" VERSION="$VERSION" RELEASE_EPOCH="$RELEASE_EPOCH" \
     SOURCE_COMMIT="$SOURCE_COMMIT" bash "$SOURCE/scripts/dist.sh" > /dev/null 2>&1
-  if /usr/bin/python3 "$SOURCE/tests/release/check_release.py" "$dir/out/OUTPOST.ZIP" "$dir/out/freedos/OUTPOST.ZIP" \
+  if /usr/bin/python3 "$SOURCE/tests/release/check_release.py" "$dir/out/$ARCHIVE" "$dir/out/freedos/OUTPOST.ZIP" \
        "$BUILD/OUTPOST.COM" "$VERSION" "$RELEASE_EPOCH" "$SOURCE/fail/error_numbers.hpp" > "$WORK/broken.log"; then
     fail "the rules miss $1"
   else pass; fi
@@ -42,5 +42,5 @@ broken "a missing LSM field" "sed -i '/^Copying-policy/d' OUTPOST.LSM"
 broken "a UTF-8 character" "printf 'caf\xc3\xa9\r\n' >> LICENSE.TXT"
 broken "a sample unlike the manual's" "sed -i 's/GOTO failed/GOTO fail/' HANDOVER.BAT"
 
-if [ -n "${SHOW:-}" ]; then unzip -lv "$WORK/a/OUTPOST.ZIP"; unzip -l "$WORK/a/freedos/OUTPOST.ZIP"; fi
+if [ -n "${SHOW:-}" ]; then unzip -lv "$WORK/a/$ARCHIVE"; unzip -l "$WORK/a/freedos/OUTPOST.ZIP"; fi
 finish

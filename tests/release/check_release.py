@@ -1,15 +1,17 @@
 """The rules of the DOS archive and the FreeDOS package, checked on the zips
 dist.sh made. Prints one line per broken rule; exit status 1 if any.
 
-usage: check_release.py OUTPOST.ZIP FREEDOS.ZIP OUTPOST.COM VERSION EPOCH ERROR-NUMBERS.HPP
+usage: check_release.py ARCHIVE FREEDOS.ZIP OUTPOST.COM VERSION EPOCH ERROR-NUMBERS.HPP
 """
 import io
+import os
 import re
 import sys
 import time
 import zipfile
 
 archive_path, freedos_path, com_path, version, epoch, numbers_path = sys.argv[1:]
+archive_name = os.path.basename(archive_path)
 failures = []
 
 
@@ -24,17 +26,21 @@ com = open(com_path, "rb").read()
 stamp = time.gmtime(int(epoch))[:6]
 stamp = stamp[:5] + (stamp[5] // 2 * 2,)  # a zip keeps even seconds
 
+# The file area's archive: an 8.3 name that carries the version's digits.
+if archive_name != "OUTP" + version.replace(".", "") + ".ZIP" or not re.fullmatch(r"[A-Z0-9]{1,8}\.ZIP", archive_name):
+    fail("the archive is named %s, not OUTP<major><minor><patch>.ZIP of 8.3 for %s" % (archive_name, version))
+
 docs = ["OUTPOST.DOC", "HANDOVER.BAT", "STARTBBS.BAT", "WHATSNEW.TXT", "LICENSE.TXT"]
 expected = ["FILE_ID.DIZ", "OUTPOST.COM"] + docs
 if archive.namelist() != expected:
-    fail("OUTPOST.ZIP holds %s, not %s" % (archive.namelist(), expected))
+    fail("%s holds %s, not %s" % (archive_name, archive.namelist(), expected))
 expected_fd = (["APPINFO/", "APPINFO/OUTPOST.LSM", "BIN/", "BIN/OUTPOST.COM", "DOC/", "DOC/OUTPOST/"]
                + ["DOC/OUTPOST/" + n for n in ["FILE_ID.DIZ"] + docs]
                + ["SOURCE/", "SOURCE/OUTPOST/", "SOURCE/OUTPOST/SOURCES.ZIP"])
 if freedos.namelist() != expected_fd:
     fail("the FreeDOS package holds %s, not %s" % (freedos.namelist(), expected_fd))
 
-for zip_name, z in (("OUTPOST.ZIP", archive), ("FreeDOS package", freedos)):
+for zip_name, z in ((archive_name, archive), ("FreeDOS package", freedos)):
     if z.testzip() is not None:
         fail("%s: %s is damaged" % (zip_name, z.testzip()))
     for info in z.infolist():
@@ -46,12 +52,12 @@ for zip_name, z in (("OUTPOST.ZIP", archive), ("FreeDOS package", freedos)):
 
 read = lambda z, name: z.read(name) if name in z.namelist() else b""
 if read(archive, "OUTPOST.COM") != com:
-    fail("OUTPOST.ZIP's OUTPOST.COM is not the one built")
+    fail("%s's OUTPOST.COM is not the one built" % archive_name)
 if read(freedos, "BIN/OUTPOST.COM") != com:
     fail("BIN/OUTPOST.COM is not the one built")
 for name in ["FILE_ID.DIZ"] + docs:
     if read(freedos, "DOC/OUTPOST/" + name) != read(archive, name):
-        fail("DOC/OUTPOST/%s differs from OUTPOST.ZIP's" % name)
+        fail("DOC/OUTPOST/%s differs from %s's" % (name, archive_name))
 
 # Code page 437 text as TYPE shows it: printable bytes, every line ended by
 # CR LF, at most 79 columns (no tabs, so bytes are columns).

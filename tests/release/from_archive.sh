@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A board installed from OUTPOST.ZIP as the manual says, in DOSBox: unpacked
+# A board installed from the archive as the manual says, in DOSBox: unpacked
 # into C:\OUTPOST, OUTPOST.COM and the two samples copied into the main
 # board's directory, the first start answered at the keyboard (Enter, Enter,
 # STARTBBS.BAT), then a caller sent over by HANDOVER.BAT: the second board
@@ -13,8 +13,8 @@ start_display || exit 1
 make_dist "$WORK/dist" || exit 1
 c="$WORK/c"
 mkdir -p "$c/OUTPOST" "$c/HALBERD" "$c/HALBERD2" "$c/FILES"
-cp "$WORK/dist/OUTPOST.ZIP" "$c/FILES/"
-(cd "$c/OUTPOST" && unzip -q ../FILES/OUTPOST.ZIP)  # the manual's step 1, done by the host's unzip
+cp "$WORK/dist/$ARCHIVE" "$c/FILES/"
+(cd "$c/OUTPOST" && unzip -q "../FILES/$ARCHIVE")  # the manual's step 1, done by the host's unzip
 cp "$BUILD/BBS.COM" "$c/HALBERD/"   # the main board's program, a stand-in
 cp "$BUILD/BBS.COM" "$c/HALBERD2/"  # step 3: the second board's program
 drop_file 19200 40 31 > "$c/HALBERD/DOOR.SYS"

@@ -14,7 +14,7 @@ cmake --build "$second" --target outpost_com -j "$(nproc)" > "$WORK/build.log" 2
 expect_equal "built" 0 "$?"
 make_dist "$WORK/first" || exit 1
 BUILD=$second make_dist "$WORK/second" || exit 1
-for zip in OUTPOST.ZIP freedos/OUTPOST.ZIP; do
+for zip in "$ARCHIVE" freedos/OUTPOST.ZIP; do
   cmp -s "$WORK/first/$zip" "$WORK/second/$zip" && pass || fail "$zip: the two builds differ"
 done
 cmp -s "$BUILD/OUTPOST.COM" "$second/OUTPOST.COM" && pass || fail "OUTPOST.COM: the two builds differ"
