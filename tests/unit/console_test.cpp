@@ -13,6 +13,24 @@ void startAt(uint8_t columns, uint8_t row, uint8_t column) {
     (void)runStep([] {});
 }
 
+// Output goes on from the cursor as the previous program left it, kept
+// within the 25 lines and W columns; any mode but a 40-column one is 80 wide.
+TEST(ConsoleSetUp, StartsAtTheCursorWithinTheScreen) {
+    struct Case {
+        uint8_t modeColumns, row, column;
+        int columns, line, columnAfter;
+    } cases[] = {
+        {80, 24, 79, 80, 25, 80}, {80, 30, 0, 80, 25, 1}, {80, 0, 90, 80, 1, 80},
+        {40, 0, 45, 40, 1, 40},   {132, 2, 3, 80, 3, 4},  {40, 1, 2, 40, 2, 3},
+    };
+    for (const Case& c : cases) {
+        startAt(c.modeColumns, c.row, c.column);
+        EXPECT_EQ(console.columns, c.columns) << int(c.modeColumns) << " " << int(c.row) << " " << int(c.column);
+        EXPECT_EQ(console.line, c.line) << int(c.modeColumns) << " " << int(c.row) << " " << int(c.column);
+        EXPECT_EQ(console.column, c.columnAfter) << int(c.modeColumns) << " " << int(c.row) << " " << int(c.column);
+    }
+}
+
 TEST(ScreenWrite, WrapsScrollsAndKeepsLine25) {
     struct Case {
         const char* name;

@@ -84,6 +84,7 @@ TEST(DropFiles, ValuesThatWouldShapeTheBatchLineAreRefused) {
         {"a redirection in", "38400", "45 < CON", stepCheckMinutes},
         {"a NUL", std::string("384\0" "00", 6), "45", stepCheckSpeed},
         {"an ESC", "38400", "4\x1b" "5", stepCheckMinutes},
+        {"a 1Fh, the last control byte", "38400\x1f", "45", stepCheckSpeed},
         {"a lone LF and CR", "38400\n\r", "45", stepCheckSpeed},
         {"both bad: the speed is checked first", "1|2", "3>4", stepCheckSpeed},
     };

@@ -8,14 +8,14 @@ namespace {
 
 TEST(ConcatStrings, JoinsUpTo32767Bytes) {
     fake::reset();
-    std::string a(16383, 'a'), b(16384, 'b'), big(32000, 'c'), small(800, 'd');
+    std::string a(16383, 'a'), b(16384, 'b'), c(16384, 'c'), d(16384, 'd');  // a + b is 32,767 bytes, c + d one more
     std::string joined;
     Outcome outcome = runStep([&] {
         StringValue value = concatStrings(TextView{a.data(), 16383}, TextView{b.data(), 16384}, 1);
         joined.assign(value.view().bytes, value.length());
         StringValue command = concatStrings(text("CD "), text("C:\\HALBERD"), 2);
         EXPECT_EQ(std::string(command.view().bytes, command.length()), "CD C:\\HALBERD");
-        (void)concatStrings(TextView{big.data(), 32000}, TextView{small.data(), 800}, 3);
+        (void)concatStrings(TextView{c.data(), 16384}, TextView{d.data(), 16384}, 3);
     });
     EXPECT_EQ(joined, a + b);
     EXPECT_EQ(outcome.error, 15);
