@@ -180,6 +180,10 @@ TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
         {"config of one empty line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "\r\n"); }, 62, stepReadBoardDir, "C:\\HALBERD"},
         {"read-only config", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config, true); }, 75, stepProbeOpen, "C:\\HALBERD"},
         {"board folder missing", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NONE", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
+        {"board folder missing on another drive", [] {
+             fake::addFolder("D:\\");
+             fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\NONE", "G"}));
+         }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
         {"board folder empty", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
         {"board folder above the root", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "..\\..\\..", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
         {"read-only script", [&] { fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript, true); }, 75, stepScriptCreate, "C:\\HALBERD2"},
@@ -196,6 +200,7 @@ TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
         EXPECT_EQ(outcome.status, c.error) << c.name;
         EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), oldScript) << c.name;
         EXPECT_EQ(fake::currentDirectory('C'), c.directory) << c.name;
+        EXPECT_EQ(fake::currentDrive(), 'C') << c.name;  // a failed change of directory leaves the drive
         EXPECT_EQ(fake::openHandles(), 0) << c.name;
         EXPECT_FALSE(fake::criticalHandlerInstalled()) << c.name;
         EXPECT_FALSE(fake::hasFile("C:\\HALBERD\\OUTPOST.BAT")) << c.name;
