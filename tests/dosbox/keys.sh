@@ -39,5 +39,7 @@ dosbox_typing() {
   wait "$dosbox"
 }
 
-typed() { xdotool type --delay 25 -- "$1"; }
-pressed() { xdotool key --delay 40 "$@"; }
+# Milliseconds between keys. DOSBox dropped keys now and then at 1 ms apart and
+# took every one at 2 ms, also beside other DOSBox runs; three times that is the margin.
+typed() { xdotool type --delay 6 -- "$1"; }
+pressed() { xdotool key --delay 12 "$@"; }
