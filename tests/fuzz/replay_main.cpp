@@ -1,18 +1,15 @@
 // Runs a fuzz target over the inputs kept in the tree, with no exploration:
 // each argument is a file or a folder of files, each file one input. Built by
 // g++ with the sanitizers for the test command; exploring is scripts/fuzz.sh.
-// A failed check traps or stops in a sanitizer; either way the input that did
-// it is named on standard error.
+// A failed check traps or stops in a sanitizer, which ends the run at once:
+// each input is named on standard error before it runs, so the last name
+// there is the input that did it.
 #include <dirent.h>
-#include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,21 +18,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
-
-const char* currentInput = "";
-
-void nameTheInput() {
-    const char* lead = "failed on input ";
-    (void)!write(2, lead, strlen(lead));
-    (void)!write(2, currentInput, strlen(currentInput));
-    (void)!write(2, "\n", 1);
-}
-
-void onSignal(int signal) {
-    nameTheInput();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
 
 // The files named, each folder's in name order so that runs repeat.
 std::vector<std::string> inputsOf(const std::string& path) {
@@ -68,10 +50,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s FILE-OR-FOLDER...\n", argv[0]);
         return 2;
     }
-    __sanitizer_set_death_callback(nameTheInput);
-    for (int signal : {SIGILL, SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(signal, onSignal);
     for (const std::string& input : inputs) {
-        currentInput = input.c_str();
+        fprintf(stderr, "input %s\n", input.c_str());
         std::ifstream file(input, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         static const uint8_t none = 0;  // an empty input still gets a valid pointer
