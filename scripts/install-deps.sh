@@ -8,7 +8,9 @@ set -euo pipefail
 # unicorn and capstone for the scripted DOS, zip/unzip, man and groff, dpkg-dev.
 packages=(cmake make g++ g++-multilib binutils libgtest-dev clang libclang-rt-14-dev
           dosbox xvfb xdotool mtools dosfstools tmux strace util-linux e2fsprogs
-          nodejs npm python3 python3-unicorn python3-capstone zip unzip man-db groff-base dpkg-dev)
+          nodejs python3 python3-unicorn python3-capstone zip unzip man-db groff-base dpkg-dev)
+# Debian's nodejs comes without npm; other builds of it (NodeSource's) carry their own.
+command -v npm > /dev/null || packages+=(npm)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
