@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Explores with each fuzzer for a bounded time and grows the corpus kept in
 # the tree (tests/fuzz/corpus), which the test command replays: BUILD SECONDS.
-# The fuzzers run side by side, from their seeds and the corpus; what they find
-# that reaches new code is merged in (libFuzzer's -merge=1 keeps the fewest
-# inputs that cover it all), so the corpus stays small. Commit what it adds.
+# The fuzzers run side by side, from their seeds and the corpus; of what they
+# find, only inputs that reach new code are merged in (libFuzzer's -merge=1),
+# so the corpus stays small. FUZZ_MINIMISE=1 also shrinks the corpus to the
+# fewest inputs that cover it all. Commit what it changes.
 # A finding stops that fuzzer with its report and the input it saved; each
 # one found so far is a plain regression test in tests/unit.
 set -euo pipefail
@@ -24,9 +25,13 @@ explore() {  # NAME SEEDS MAX-LEN
        -artifact_prefix="$fuzz_build/$1-" -print_final_stats=1 "$found" "$corpus" "$seeds" > "$log" 2>&1; then
     tail -40 "$log"; rm -rf "$found" "$merged"; echo "$1: FAILED (input saved as $fuzz_build/$1-*)"; return 1
   fi
-  # Merged over the seeds, so that the corpus holds only what they do not cover.
+  # Merged over the seeds, so that the corpus holds only what they do not cover,
+  # and over the corpus as it stands, so that a run only adds to it; with
+  # FUZZ_MINIMISE=1 the corpus is chosen afresh, as few inputs as cover it all.
   cp "$seeds"/* "$merged/"
-  "$fuzzer" -merge=1 -max_len="$3" -timeout=10 "$merged" "$corpus" "$found" > "$log.merge" 2>&1 ||
+  local sources=("$found")
+  if [ "${FUZZ_MINIMISE:-0}" = 1 ]; then sources+=("$corpus"); else cp "$corpus"/* "$merged/" 2>/dev/null || true; fi
+  "$fuzzer" -merge=1 -max_len="$3" -timeout=10 "$merged" "${sources[@]}" > "$log.merge" 2>&1 ||
     { tail -20 "$log.merge"; rm -rf "$found" "$merged"; echo "$1: merge FAILED"; return 1; }
   for seed in "$seeds"/*; do rm -f "$merged/$(basename "$seed")"; done
   local before; before=$(find "$corpus" -type f | wc -l)
