@@ -26,6 +26,7 @@ enum class DosFunction : uint8_t {
 // A failed int 21h call sets the carry flag, with DOS's error code in AX.
 
 enum class VideoFunction : uint8_t {
+    setMode = 0x00,         // AL mode
     setCursorShape = 0x01,  // CH start line, CL end line
     placeCursor = 0x02,     // BH page, DH row, DL column
     readCursor = 0x03,      // BH page; gives DH row, DL column, CX shape
