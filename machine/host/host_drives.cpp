@@ -197,10 +197,12 @@ int openBeneath(int root, const std::string& path, int flags, mode_t mode) {
         how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
         how.mode = (flags & O_CREAT) ? mode : 0;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-        for (;;) {
+        // A rename that races the lookup gives EAGAIN: look again, but not for
+        // ever, so a folder renamed without pause cannot hang a caller's run.
+        for (int attempt = 0;; ++attempt) {
             long opened = syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
             if (opened >= 0) return static_cast<int>(opened);
-            if (errno == EAGAIN) continue;  // a rename raced the lookup: look again
+            if (errno == EAGAIN && attempt < 64) continue;
             if (errno != ENOSYS) return -errno;
             kernelChecks = false;
             break;
