@@ -1,6 +1,6 @@
 // The one place that calls the machine's file services: each call clears the
 // critical-error note, makes the DOS call, reads the note and turns a failure
-// into the program's error number. Nothing here raises the error itself.
+// into the program's error number; valueOrFail hands that number to runError.
 #pragma once
 #include <cstdint>
 
