@@ -62,15 +62,23 @@ constexpr const char* pieceEnd(const char* at) {
     return at;
 }
 
+// Past the line end of the line that `at` is in.
+constexpr const char* afterLine(const char* at) {
+    while (*at != '\n') ++at;
+    return at + 1;
+}
+
 // The pieces of every script are at 430, 440 ...; a piece of a conditional
 // line takes the location before it + 3, so the numbers still grow.
 constexpr int piecesOfEveryScript() {
     int count = 0;
-    for (const char* at = script; *at != '\0'; at = pieceEnd(at)) {
-        if (isCondition(*at))
-            while (*at != '\n') ++at;  // its pieces are not counted, its line end neither
-        else
+    for (const char* at = script; *at != '\0';) {
+        if (isCondition(*at)) {
+            at = afterLine(at);  // its pieces are not counted, its line end neither
+        } else {
             ++count;
+            at = pieceEnd(at);
+        }
     }
     return count;
 }
@@ -91,6 +99,7 @@ void writeLaunchScript(const LaunchInputs& inputs) {
     char boardLetter = driveOf(inputs.boardDir.view(), startDrive);
     char mainLetter = driveOf(inputs.mainDir.view(), boardLetter);
     bool boardMoves = boardLetter != startDrive;
+    bool mainMoves = mainLetter != boardLetter;
 
     changeDirectory(inputs.boardDir.view(), stepChangeToBoardDir);
     // The script is written, and the board started, on the board's own drive.
@@ -106,25 +115,26 @@ void writeLaunchScript(const LaunchInputs& inputs) {
     Location next = stepScriptFirstPiece;  // the next piece of every script
     Location last = next;                  // the piece written last
     bool conditional = false;              // within a line that only some scripts have
-    for (const char* at = script; *at != '\0'; at = pieceEnd(at)) {
+    for (const char* at = script; *at != '\0';) {
         if (isCondition(*at)) {
-            bool holds = *at == boardOnOtherDrive ? boardMoves : mainLetter != boardLetter;
-            if (!holds) {
-                while (*at != '\n') ++at;  // the loop's step then passes its line end
+            if (!(*at == boardOnOtherDrive ? boardMoves : mainMoves)) {
+                at = afterLine(at);
                 continue;
             }
             conditional = true;
             ++at;
         }
+        const char* end = pieceEnd(at);
         last = conditional ? static_cast<Location>(last + 3) : next;
         if (!conditional) next = static_cast<Location>(next + 10);
         if (*at == '\n') {
             endLine(onlyChannel, last);
             conditional = false;
         } else {
-            TextView piece = isValue(*at) ? values[*at - boardDir] : TextView{at, static_cast<uint16_t>(pieceEnd(at) - at)};
+            TextView piece = isValue(*at) ? values[*at - boardDir] : TextView{at, static_cast<uint16_t>(end - at)};
             writeItem(onlyChannel, piece, last);
         }
+        at = end;
     }
     closeAll(stepScriptClose);
     endProgram();
