@@ -1,5 +1,6 @@
 """The boards the scripted tests run OUTPOST.COM on, what a run should write,
 and the DOS file calls a clean run makes, each with the step it serves."""
+import functools
 import os
 
 from dos import Disk, ScriptedDos, key_presses
@@ -10,7 +11,9 @@ SPEED, MINUTES = "38400", "45"
 SETUP_ANSWERS = ("C:\\BBS", "C:\\BBS2", "GO.BAT")
 
 
+@functools.lru_cache(maxsize=None)
 def image(build=None):
+    """OUTPOST.COM's bytes, read once per process (the sweeps' workers share it)."""
     with open(os.path.join(build or BUILD, "OUTPOST.COM"), "rb") as f:
         return f.read()
 

@@ -31,9 +31,9 @@ class Checks:
         sys.exit(1 if self.failures else 0)
 
 
-def pool_map(function, tasks, initializer=None, initargs=()):
+def pool_map(function, tasks):
     """Runs independent cases across the cores."""
     import multiprocessing
     import os
-    with multiprocessing.get_context("fork").Pool(os.cpu_count(), initializer, initargs) as pool:
+    with multiprocessing.get_context("fork").Pool(os.cpu_count()) as pool:
         return pool.map(function, tasks, chunksize=max(1, len(tasks) // (8 * (os.cpu_count() or 1))))

@@ -43,8 +43,6 @@ IGNORE_ALLOWED_FLAGS = FAIL_ALLOWED | RETRY_ALLOWED | IGNORE_ALLOWED
 IGNORE_FORBIDDEN_FLAGS = FAIL_ALLOWED | RETRY_ALLOWED
 DISK_FULL = 61
 
-PROGRAM = None
-
 
 def failures_for(call):
     kind, detail = call
@@ -77,14 +75,9 @@ def bytes_kept(calls, n, failure):
     return kept
 
 
-def start(program):
-    global PROGRAM
-    PROGRAM = program
-
-
 def one_run(task):
     kind, n, (fault_kind, code, flags, _) = task
-    summary = boards.summary(boards.run(PROGRAM, kind, fault=Fault(n, fault_kind, code, flags)))
+    summary = boards.summary(boards.run(boards.image(), kind, fault=Fault(n, fault_kind, code, flags)))
     del summary["screen"]
     return summary
 
@@ -103,7 +96,7 @@ def sweep(checks, program, kind, written):
     before = (boards.launch_disk() if kind == "launch" else boards.setup_disk()).snapshot()
 
     tasks = [(kind, n, failure) for n, call in enumerate(calls) for failure in failures_for(call)]
-    results = pool_map(one_run, tasks, start, (program,))
+    results = pool_map(one_run, tasks)
     for (kind_, n, failure), result in zip(tasks, results):
         fault_kind, code, flags, number = failure
         what = f"{kind} call {n} {calls[n]} {fault_kind} {code} flags {flags:#x}"

@@ -20,24 +20,17 @@ CASES = [
     ("setup", 0x1000, True),
 ]
 
-PROGRAM = None
-
-
-def start(program):
-    global PROGRAM
-    PROGRAM = program
-
 
 def one_run(case):
     kind, paragraphs, _ = case
-    dos = boards.run(PROGRAM, kind, top=PROGRAM_SEGMENT + paragraphs, guard_memory=True)
+    dos = boards.run(boards.image(), kind, top=PROGRAM_SEGMENT + paragraphs, guard_memory=True)
     return boards.summary(dos), (boards.launch_disk() if kind == "launch" else boards.setup_disk()).snapshot()
 
 
 def main():
     program = boards.image()
     checks = Checks("scripted memory guard")
-    for case, (result, before) in zip(CASES, pool_map(one_run, CASES, start, (program,))):
+    for case, (result, before) in zip(CASES, pool_map(one_run, CASES)):
         kind, paragraphs, must_run = case
         what = f"{kind} in {paragraphs * 16} bytes"
         checks.equal(f"{what}: accesses at or above the top", [], result["forbidden"])

@@ -20,18 +20,11 @@ ANSWERS = ("C:\\BBS", "C:\\BBS2", "GO.BAT")
 TYPED = "C:\\BX\bBS\rC:\\BBS2\rGO.BAT\r"
 KEY_DELAY = 3
 
-PROGRAM = None
-
-
-def start(program):
-    global PROGRAM
-    PROGRAM = program
-
 
 def one_run(case):
     kind, columns, options = case
     keys = boards.key_presses(TYPED) if kind == "setup" else []
-    return boards.summary(boards.run(PROGRAM, kind, keys=keys, key_delay=KEY_DELAY, columns=columns, **options))
+    return boards.summary(boards.run(boards.image(), kind, keys=keys, key_delay=KEY_DELAY, columns=columns, **options))
 
 
 def main():
@@ -39,7 +32,7 @@ def main():
     checks = Checks("scripted unkind BIOS")
     cases = [(kind, columns, options) for kind in ("setup", "launch") for columns in (80, 40)
              for _, options in KINDNESSES]
-    results = dict(zip([(k, c, tuple(sorted(o.items()))) for k, c, o in cases], pool_map(one_run, cases, start, (program,))))
+    results = dict(zip([(k, c, tuple(sorted(o.items()))) for k, c, o in cases], pool_map(one_run, cases)))
     for kind, columns, options in cases:
         result = results[(kind, columns, tuple(sorted(options.items())))]
         kind_run = results[(kind, columns, ())]
