@@ -23,14 +23,15 @@ void requireInertValue(TextView value, Location at) {
 
 }  // namespace
 
-LaunchInputs readLaunchInputs() {
-    LaunchInputs inputs;
+void readConfigValues(LaunchInputs& inputs) {
     openChannel(text("OUTPOST.CFG"), text("i"), channelRecordLength, onlyChannel, stepConfigOpen);
     inputs.mainDir = readField(onlyChannel, stepReadMainDir);
     inputs.boardDir = readField(onlyChannel, stepReadBoardDir);
     inputs.callerBatch = readField(onlyChannel, stepReadCallerBatch);
     closeAll(stepConfigCloseRead);
+}
 
+void readDropFileValues(LaunchInputs& inputs) {
     openChannel(text("door.sys"), text("i"), channelRecordLength, onlyChannel, stepDropFileOpen);
     inputs.minutesText = readLine(onlyChannel, stepDropFileLine1);
     inputs.baudText = readLine(onlyChannel, stepDropFileSpeed);
@@ -39,5 +40,11 @@ LaunchInputs readLaunchInputs() {
         inputs.minutesText = readLine(onlyChannel, stepDropFileLines3To19);
     requireInertValue(inputs.minutesText.view(), stepCheckMinutes);
     closeAll(stepDropFileClose);
+}
+
+LaunchInputs readLaunchInputs() {
+    LaunchInputs inputs;
+    readConfigValues(inputs);
+    readDropFileValues(inputs);
     return inputs;
 }

@@ -21,4 +21,8 @@ struct LaunchInputs {
 };
 
 LaunchInputs readLaunchInputs();
+// Its two halves, each with its own file opened and closed: the three values
+// of OUTPOST.CFG, then the two of door.sys, each checked as it is read.
+void readConfigValues(LaunchInputs& inputs);
+void readDropFileValues(LaunchInputs& inputs);
 [[noreturn]] void writeLaunchScript(const LaunchInputs& inputs);
