@@ -64,4 +64,31 @@ inline std::string script(const ScriptValues& v = {}) {
     return bytes;
 }
 
+// The DOS calls of a launch run on the standard board, one for one.
+inline std::vector<std::string> launchRunCalls() {
+    std::vector<std::string> calls = {
+        "install critical handler",
+        "open OUTPOST.CFG rw", "seek end", "seek start",          // the probe, mode R
+        "seek current", "seek end", "seek start", "close",        // its length
+        "open OUTPOST.CFG r", "seek end", "seek start", "read 128", "close",
+        "open DOOR.SYS r", "seek end", "seek start", "read 128", "read 128", "close",
+        "get drive", "chdir C:\\HALBERD2",
+        "create OUTPOST.BAT", "seek end", "seek start"};
+    for (const std::string& piece : scriptPieces({}))
+        if (!piece.empty()) calls.push_back("write " + std::to_string(piece.size()));
+    for (const char* last : {"close", "remove critical handler", "exit 0"}) calls.push_back(last);
+    return calls;
+}
+
+// The DOS calls of a first run answered C:\BBS, C:\BBS2 and GO.BAT: the probe
+// finds no OUTPOST.CFG and makes an empty one, then the answers are written.
+inline std::vector<std::string> setupRunCalls() {
+    return {"install critical handler",
+            "open OUTPOST.CFG rw", "create OUTPOST.CFG", "seek end", "seek start",
+            "seek current", "seek end", "seek start", "close",
+            "create OUTPOST.CFG", "seek end", "seek start",
+            "write 6", "write 2", "write 7", "write 2", "write 6", "write 2",  // each answer, each line end
+            "close", "remove critical handler", "exit 0"};
+}
+
 }  // namespace boards

@@ -1,5 +1,4 @@
 // door.sys as boards really write it, through a whole launch run.
-#include "app/locations.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace {
@@ -77,16 +76,16 @@ TEST(DropFiles, ValuesThatWouldShapeTheBatchLineAreRefused) {
         std::string speed, minutes;
         int location;
     } cases[] = {
-        {"an LF and a command in the speed", "38400\necho pwned> C:\\PWNED.TXT", "45", stepCheckSpeed},
-        {"an LF and a command in the minutes", "38400", "45\necho pwned> C:\\PWNED.TXT", stepCheckMinutes},
-        {"a pipe", "38400 | DEL *.*", "45", stepCheckSpeed},
-        {"a redirection out", "38400 > KEEP1.TXT", "45", stepCheckSpeed},
-        {"a redirection in", "38400", "45 < CON", stepCheckMinutes},
-        {"a NUL", std::string("384\0" "00", 6), "45", stepCheckSpeed},
-        {"an ESC", "38400", "4\x1b" "5", stepCheckMinutes},
-        {"a 1Fh, the last control byte", "38400\x1f", "45", stepCheckSpeed},
-        {"a lone LF and CR", "38400\n\r", "45", stepCheckSpeed},
-        {"both bad: the speed is checked first", "1|2", "3>4", stepCheckSpeed},
+        {"an LF and a command in the speed", "38400\necho pwned> C:\\PWNED.TXT", "45", 375},
+        {"an LF and a command in the minutes", "38400", "45\necho pwned> C:\\PWNED.TXT", 385},
+        {"a pipe", "38400 | DEL *.*", "45", 375},
+        {"a redirection out", "38400 > KEEP1.TXT", "45", 375},
+        {"a redirection in", "38400", "45 < CON", 385},
+        {"a NUL", std::string("384\0" "00", 6), "45", 375},
+        {"an ESC", "38400", "4\x1b" "5", 385},
+        {"a 1Fh, the last control byte", "38400\x1f", "45", 375},
+        {"a lone LF and CR", "38400\n\r", "45", 375},
+        {"both bad: the speed is checked first", "1|2", "3>4", 375},
     };
     const std::string earlier = "EARLIER SCRIPT\r\n";
     for (const Case& c : cases) {
@@ -110,18 +109,18 @@ TEST(DropFiles, ShortOrLfOnlyFilesAreRefused) {
         int location;
     } cases[] = {
         // Read as one long line: 255 bytes a value, so a short file ends at line 2.
-        {"31 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 31, "\n"), stepDropFileSpeed},
+        {"31 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 31, "\n"), 370},
         // Enough LF-only lines that a 255-byte value holds LFs: refused as unsafe, 13.
-        {"90 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 90, "\n"), stepCheckSpeed},
-        {"18 lines", boardDropFile("COM1:", "38400", "45", 18), stepDropFileLines3To19},
-        {"an end marker on line 10", boardDropFile("COM1:", "38400", "45", 9, "\r\n", "\x1A") + boardDropFile("A", "B", "C", 20), stepDropFileLines3To19},
-        {"one 600-byte line", longLine, stepDropFileLines3To19},
-        {"only an end marker", "\x1A", stepDropFileLine1},
+        {"90 lines ended by LF alone", boardDropFile("COM1:", "38400", "45", 90, "\n"), 375},
+        {"18 lines", boardDropFile("COM1:", "38400", "45", 18), 380},
+        {"an end marker on line 10", boardDropFile("COM1:", "38400", "45", 9, "\r\n", "\x1A") + boardDropFile("A", "B", "C", 20), 380},
+        {"one 600-byte line", longLine, 380},
+        {"only an end marker", "\x1A", 360},
     };
     for (const Case& c : cases) {
         boardWithDropFile("DOOR.SYS", c.file);
         Outcome outcome = runWholeProgram();
-        EXPECT_EQ(outcome.error, c.location == stepCheckSpeed ? 13 : 62) << c.name;
+        EXPECT_EQ(outcome.error, c.location == 375 ? 13 : 62) << c.name;
         EXPECT_EQ(outcome.location, c.location) << c.name;
         EXPECT_FALSE(fake::hasFile("C:\\HALBERD2\\OUTPOST.BAT")) << c.name;
     }

@@ -1,5 +1,6 @@
-// Both maps, every code: DOS error codes 0-255 and critical-error codes 0-15,
-// each checked through a failing DOS call of the program and directly.
+// Both maps, every code: DOS error codes 0-255 and critical-error codes 0-255
+// (a byte in DI; the table ends at 15), each checked through a failing DOS
+// call of the program and directly.
 #include "io/error_maps.hpp"
 #include "io/file_channel.hpp"
 #include "tests/unit/harness.hpp"
@@ -25,7 +26,7 @@ int expectedForCriticalCode(int code) {
         case 2: return 71;
         case 4: case 6: case 7: case 8: case 10: case 11: return 72;
         case 9: return 27;
-        default: return 51;
+        default: return 51;  // 3, 5, 13-15, and every code past the table
     }
 }
 
@@ -45,7 +46,7 @@ TEST(ErrorMaps, EveryDosErrorCode) {
 }
 
 TEST(ErrorMaps, EveryCriticalErrorCodeAlsoWhenDosReportsSuccess) {
-    for (int code = 0; code <= 15; ++code) {
+    for (int code = 0; code <= 255; ++code) {
         EXPECT_EQ(errorFromCriticalCode(static_cast<uint16_t>(code)), expectedForCriticalCode(code)) << code;
         EXPECT_EQ(numberFromOpen(fake::FaultKind::criticalCode, static_cast<uint16_t>(code)), expectedForCriticalCode(code)) << code;
         EXPECT_EQ(numberFromOpen(fake::FaultKind::criticalButSucceeds, static_cast<uint16_t>(code)), expectedForCriticalCode(code)) << code;

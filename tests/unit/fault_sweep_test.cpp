@@ -5,7 +5,6 @@
 // open and the critical-error handler put back.
 #include <map>
 
-#include "app/locations.hpp"
 #include "io/string_pool.hpp"
 #include "tests/unit/harness.hpp"
 
@@ -19,18 +18,38 @@ void firstRunBoard() {
     fake::typeText("C:\\BBS\rC:\\BBS2\rGO.BAT\r");
 }
 
-// What an undisturbed run does: its DOS calls in order, the location each
-// was made for, and the files it leaves.
+// What an undisturbed run must do, stated here: its DOS calls in order and
+// the files it leaves. The run itself is checked against it first.
 struct Reference {
     std::vector<std::string> calls;
-    std::map<std::string, fake::File> files;
+    std::map<std::string, std::string> files;
 };
 
-Reference referenceRun(void (*arrange)()) {
+Reference launchReference() {
+    return {boards::launchRunCalls(),
+            {{"C:\\HALBERD\\OUTPOST.CFG", boards::standardConfig},
+             {"C:\\HALBERD\\DOOR.SYS", boards::dropFile("38400", "45")},
+             {"C:\\HALBERD2\\OUTPOST.BAT", boards::script()}}};
+}
+
+Reference setupReference() {
+    return {boards::setupRunCalls(), {{"C:\\HALBERD\\OUTPOST.CFG", "C:\\BBS\r\nC:\\BBS2\r\nGO.BAT\r\n"}}};
+}
+
+std::map<std::string, std::string> filesNow() {
+    std::map<std::string, std::string> files;
+    for (const auto& [path, file] : fake::allFiles()) files[path] = file.bytes;
+    return files;
+}
+
+Reference referenceRun(void (*arrange)(), const Reference& expected) {
     arrange();
-    EXPECT_EQ(runWholeProgram().status, 0);
-    Reference reference{fake::calls(), fake::allFiles()};
-    return reference;
+    Outcome clean = runWholeProgram();
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.error, 0);
+    EXPECT_EQ(fake::calls(), expected.calls);
+    EXPECT_EQ(filesNow(), expected.files);
+    return expected;
 }
 
 bool isFileCall(const std::string& call) {
@@ -79,8 +98,8 @@ std::size_t bytesWrittenBefore(const std::vector<std::string>& fileCalls, std::s
     return bytes;
 }
 
-void sweep(void (*arrange)(), const char* runName, const std::string& writtenFile) {
-    Reference reference = referenceRun(arrange);
+void sweep(void (*arrange)(), const Reference& expected, const char* runName, const std::string& writtenFile) {
+    Reference reference = referenceRun(arrange, expected);
     std::vector<std::string> fileCalls;
     for (const std::string& call : reference.calls)
         if (isFileCall(call)) fileCalls.push_back(call);
@@ -116,9 +135,8 @@ void sweep(void (*arrange)(), const char* runName, const std::string& writtenFil
             for (const auto& [path, file] : fake::allFiles()) {
                 auto clean = reference.files.find(path);
                 ASSERT_NE(clean, reference.files.end()) << what << " " << path;
-                std::size_t expected = path == writtenFile ? bytesWrittenBefore(fileCalls, n, failure)
-                                                           : clean->second.bytes.size();
-                EXPECT_EQ(file.bytes, clean->second.bytes.substr(0, expected)) << what << " " << path;
+                std::size_t kept = path == writtenFile ? bytesWrittenBefore(fileCalls, n, failure) : clean->second.size();
+                EXPECT_EQ(file.bytes, clean->second.substr(0, kept)) << what << " " << path;
             }
         }
     }
@@ -126,15 +144,17 @@ void sweep(void (*arrange)(), const char* runName, const std::string& writtenFil
     std::printf("%s: %zu call positions, %d failing runs\n", runName, fileCalls.size(), tried);
 }
 
-TEST(FaultSweep, EveryCallOfALaunchRun) { sweep(launchBoard, "launch", "C:\\HALBERD2\\OUTPOST.BAT"); }
-TEST(FaultSweep, EveryCallOfASetupRun) { sweep(firstRunBoard, "setup", "C:\\HALBERD\\OUTPOST.CFG"); }
+TEST(FaultSweep, EveryCallOfALaunchRun) {
+    sweep(launchBoard, launchReference(), "launch", "C:\\HALBERD2\\OUTPOST.BAT");
+}
+TEST(FaultSweep, EveryCallOfASetupRun) {
+    sweep(firstRunBoard, setupReference(), "setup", "C:\\HALBERD\\OUTPOST.CFG");
+}
 
 TEST(FaultSweep, EachFailureCarriesTheLocationOfItsStep) {
     // One call of each step, failed with access denied: the report names that step.
-    launchBoard();
-    (void)runWholeProgram();
     std::vector<std::string> fileCalls;
-    for (const std::string& call : fake::calls())
+    for (const std::string& call : boards::launchRunCalls())
         if (isFileCall(call)) fileCalls.push_back(call);
     std::vector<int> locations;
     for (std::size_t n = 0; n < fileCalls.size(); ++n) {
@@ -142,14 +162,16 @@ TEST(FaultSweep, EachFailureCarriesTheLocationOfItsStep) {
         fake::setFault({static_cast<int>(n), fake::FaultKind::dosCode, 5, ""});
         locations.push_back(runWholeProgram().location);
     }
-    std::vector<int> expected = {stepProbeOpen, stepProbeOpen, stepProbeOpen, stepProbeLength, stepProbeLength,
-                                 stepProbeLength, stepProbeCloseForLaunch,
-                                 stepConfigOpen, stepConfigOpen, stepConfigOpen, stepConfigOpen, stepConfigCloseRead,
-                                 stepDropFileOpen, stepDropFileOpen, stepDropFileOpen, stepDropFileOpen,
-                                 stepDropFileLines3To19, stepDropFileClose, stepChangeToBoardDir,
-                                 stepScriptCreate, stepScriptCreate, stepScriptCreate};
-    for (int piece = 0; piece < 33; ++piece) expected.push_back(stepScriptFirstPiece + 10 * piece);
-    expected.push_back(stepScriptClose);
+    std::vector<int> expected = {10, 10, 10,            // the probe's open, mode R
+                                 20, 20, 20, 30,        // its length, its close
+                                 300, 300, 300, 300,    // OUTPOST.CFG opened to read
+                                 340,                   // and closed
+                                 350, 350, 350, 350,    // DOOR.SYS opened to read
+                                 380, 390,              // its second block, its close
+                                 400,                   // the board folder
+                                 420, 420, 420};        // OUTPOST.BAT created
+    for (int piece = 0; piece < 33; ++piece) expected.push_back(430 + 10 * piece);
+    expected.push_back(760);
     EXPECT_EQ(locations, expected);
 }
 
@@ -169,17 +191,17 @@ void poolSweep(void (*arrange)(), const char* runName, const std::vector<int>& e
 }
 
 TEST(FaultSweep, EveryPoolAllocationOfALaunchRun) {
-    std::vector<int> expected = {stepProbeOpen,   stepConfigOpen,   stepReadMainDir,  stepReadBoardDir,
-                                 stepReadCallerBatch, stepDropFileOpen, stepDropFileLine1, stepDropFileSpeed};
-    expected.insert(expected.end(), 17, stepDropFileLines3To19);
-    expected.push_back(stepFormReturnCommand);
-    expected.push_back(stepScriptCreate);
+    // The probe's entry, the config's entry and its three values, door.sys's
+    // entry, lines 1 and 2, lines 3 to 19, the return command, the script's entry.
+    std::vector<int> expected = {10, 300, 310, 320, 330, 350, 360, 370};
+    expected.insert(expected.end(), 17, 380);
+    expected.push_back(410);
+    expected.push_back(420);
     poolSweep(launchBoard, "launch", expected);
 }
 
 TEST(FaultSweep, EveryPoolAllocationOfASetupRun) {
-    poolSweep(firstRunBoard, "setup",
-              {stepProbeOpen, stepAskMainDir, stepAskBoardDir, stepAskCallerBatch, stepConfigCreate});
+    poolSweep(firstRunBoard, "setup", {10, 100, 120, 140, 150});
     fake::reset();
     fake::setCurrentDirectory("C:\\HALBERD");
     fake::typeText("\r\r\r");
@@ -187,7 +209,7 @@ TEST(FaultSweep, EveryPoolAllocationOfASetupRun) {
     Outcome outcome = runWholeProgram();
     stringPoolFailAfter(-1);
     EXPECT_EQ(outcome.error, 14);
-    EXPECT_EQ(outcome.location, stepDefaultMainDir);
+    EXPECT_EQ(outcome.location, 110);
 }
 
 }  // namespace

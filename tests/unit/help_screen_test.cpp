@@ -13,7 +13,7 @@ bool anyFileCall() {
 }
 
 TEST(HelpScreen, SlashQuestionMarkShowsTheUsageAndTouchesNoFile) {
-    for (const char* tail : {" /?", " /h", " /H", "/?", "  /?  ", "\t/? anything after"}) {
+    for (const char* tail : {" /?", " /h", " /H", "/?", "  /?  ", "\t/? anything after", " /?\t", " /h\tx"}) {
         boards::standardBoard();
         fake::setDisplay(80, 3, 0);
         fake::setCommandTail(tail);

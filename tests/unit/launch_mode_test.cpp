@@ -1,6 +1,5 @@
 // Launch runs of the whole program on the test machine: the DOS calls made,
 // the script written, and every failure with its number and location.
-#include "app/locations.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace {
@@ -39,18 +38,7 @@ TEST_F(LaunchMode, WritesTheScriptIntoTheBoardFolderAndEndsWithStatusZero) {
 
 TEST_F(LaunchMode, MakesTheTypicalRunsDosCallsOneForOne) {
     (void)runWholeProgram();
-    std::vector<std::string> expected = {
-        "install critical handler",
-        "open OUTPOST.CFG rw", "seek end", "seek start",          // the probe, mode R
-        "seek current", "seek end", "seek start", "close",        // its length
-        "open OUTPOST.CFG r", "seek end", "seek start", "read 128", "close",
-        "open DOOR.SYS r", "seek end", "seek start", "read 128", "read 128", "close",
-        "get drive", "chdir C:\\HALBERD2",
-        "create OUTPOST.BAT", "seek end", "seek start"};
-    for (const std::string& piece : boards::scriptPieces({}))
-        if (!piece.empty()) expected.push_back("write " + std::to_string(piece.size()));
-    for (const char* last : {"close", "remove critical handler", "exit 0"}) expected.push_back(last);
-    EXPECT_EQ(fake::calls(), expected);
+    EXPECT_EQ(fake::calls(), boards::launchRunCalls());
 }
 
 TEST_F(LaunchMode, TakesValuesAsTheyStand) {
@@ -108,12 +96,21 @@ TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
          "D:", "", "D:\\BOARD", 'D'},
         {"main on D:, board on the start drive", "C:\\HALBERD", dosLines({"D:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "",
          "D:", "C:\\BOARD", 'C'},
+        {"board on Z:, the last drive letter", "C:\\HALBERD", dosLines({"C:\\HALBERD", "Z:\\BOARD", "GO.BAT"}), "Z:", "C:",
+         "Z:\\BOARD", 'Z'},
+        {"a digit before the colon is no drive", "C:\\HALBERD", dosLines({"1:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "", "",
+         "C:\\BOARD", 'C'},
+        {"nor the bytes next to A and Z", "C:\\HALBERD", dosLines({"@:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "", "",
+         "C:\\BOARD", 'C'},
+        {"nor the byte past Z", "C:\\HALBERD", dosLines({"[:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "", "",
+         "C:\\BOARD", 'C'},
     };
     for (const Case& c : cases) {
         fake::reset();
         fake::addFolder("C:\\BOARD");
         fake::addFolder("D:\\BOARD");
         fake::addFolder("D:\\HALBERD");
+        fake::addFolder("Z:\\BOARD");
         fake::setCurrentDirectory(c.start);
         fake::putFile(std::string(c.start) + "\\OUTPOST.CFG", c.config);
         fake::putFile(std::string(c.start) + "\\DOOR.SYS", dropFile("38400", "45"));
@@ -172,22 +169,23 @@ TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
         int location;
         const char* directory;  // C:'s current directory afterwards; an earlier script stays unchanged
     } cases[] = {
-        {"no door.sys", [] { fake::removeFile("C:\\HALBERD\\DOOR.SYS"); }, 53, stepDropFileOpen, "C:\\HALBERD"},
-        {"empty door.sys", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", ""); }, 62, stepDropFileLine1, "C:\\HALBERD"},
-        {"door.sys of one line", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 1)); }, 62, stepDropFileSpeed, "C:\\HALBERD"},
-        {"door.sys of 18 lines", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 18)); }, 62, stepDropFileLines3To19, "C:\\HALBERD"},
-        {"config of two values", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\A", "C:\\B"})); }, 62, stepReadCallerBatch, "C:\\HALBERD"},
-        {"config of one empty line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "\r\n"); }, 62, stepReadBoardDir, "C:\\HALBERD"},
-        {"read-only config", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config, true); }, 75, stepProbeOpen, "C:\\HALBERD"},
-        {"board folder missing", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NONE", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
+        {"no door.sys", [] { fake::removeFile("C:\\HALBERD\\DOOR.SYS"); }, 53, 350, "C:\\HALBERD"},
+        {"empty door.sys", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", ""); }, 62, 360, "C:\\HALBERD"},
+        {"door.sys of one line", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 1)); }, 62, 370, "C:\\HALBERD"},
+        {"door.sys of 18 lines", [] { fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("1", "2", 18)); }, 62, 380, "C:\\HALBERD"},
+        {"config of two values", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\A", "C:\\B"})); }, 62, 330, "C:\\HALBERD"},
+        {"config of one empty line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "\r\n"); }, 62, 320, "C:\\HALBERD"},
+        {"config of one line", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD"})); }, 62, 320, "C:\\HALBERD"},
+        {"read-only config", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", config, true); }, 75, 10, "C:\\HALBERD"},
+        {"board folder missing", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NONE", "G"})); }, 76, 400, "C:\\HALBERD"},
         {"board folder missing on another drive", [] {
              fake::addFolder("D:\\");
              fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\NONE", "G"}));
-         }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
-        {"board folder empty", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
-        {"board folder above the root", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "..\\..\\..", "G"})); }, 76, stepChangeToBoardDir, "C:\\HALBERD"},
-        {"read-only script", [&] { fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript, true); }, 75, stepScriptCreate, "C:\\HALBERD2"},
-        {"write-protected disk", [] { fake::setFault({0, fake::FaultKind::criticalCode, 0, "create"}); }, 70, stepScriptCreate, "C:\\HALBERD2"},
+         }, 76, 400, "C:\\HALBERD"},
+        {"board folder empty", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "", "G"})); }, 76, 400, "C:\\HALBERD"},
+        {"board folder above the root", [] { fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "..\\..\\..", "G"})); }, 76, 400, "C:\\HALBERD"},
+        {"read-only script", [&] { fake::putFile("C:\\HALBERD2\\OUTPOST.BAT", oldScript, true); }, 75, 420, "C:\\HALBERD2"},
+        {"write-protected disk", [] { fake::setFault({0, fake::FaultKind::criticalCode, 0, "create"}); }, 70, 420, "C:\\HALBERD2"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -242,7 +240,7 @@ TEST_F(LaunchMode, FullDiskKeepsWhatWasWrittenAndNamesThePieceThatCameShort) {
         std::size_t piece = 0;
         while (ends[piece] <= k) ++piece;
         EXPECT_EQ(outcome.error, 61) << k;
-        EXPECT_EQ(outcome.location, stepScriptFirstPiece + 10 * static_cast<int>(piece)) << k;
+        EXPECT_EQ(outcome.location, 430 + 10 * static_cast<int>(piece)) << k;
         EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), script.substr(0, k)) << k;
         EXPECT_EQ(fake::openHandles(), 0) << k;
     }

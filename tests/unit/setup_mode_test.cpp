@@ -1,6 +1,5 @@
 // The first run: the dialogue on screen, the configuration file written, and
 // the run after it.
-#include "app/locations.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace {
@@ -70,7 +69,7 @@ TEST(SetupMode, ReplacesAFileOfOneByteAndTheNextStartIsALaunchRun) {
     fake::putFile("C:\\HALBERD\\DOOR.SYS", dropFile("2400", "45"));
     Outcome launch = runWholeProgram();  // boardDir "B" does not exist
     EXPECT_EQ(launch.error, 76);
-    EXPECT_EQ(launch.location, stepChangeToBoardDir);
+    EXPECT_EQ(launch.location, 400);
 }
 
 TEST(SetupMode, WrapsThePromptsOn40Columns) {
@@ -91,7 +90,7 @@ TEST(SetupMode, AFullDiskStopsAfterTheInstructionsAndKeepsTheLinesWritten) {
     fake::setFreeBytes(10);
     Outcome outcome = runWholeProgram();
     EXPECT_EQ(outcome.error, 61);
-    EXPECT_EQ(outcome.location, stepConfigWriteBoardDir);
+    EXPECT_EQ(outcome.location, 180);
     EXPECT_EQ(fake::fileBytes("C:\\HALBERD\\OUTPOST.CFG"), "C:\\BBS\r\nC:");
     EXPECT_EQ(fake::screenRow(12), padded("That's all there is to it!"));
     EXPECT_EQ(fake::screenRow(13), padded(""));  // the report starts a fresh line even from column 1
@@ -113,7 +112,7 @@ TEST(SetupMode, AFullDiskAtEveryByteOfTheConfig) {
         int piece = 0;
         while (ends[piece] <= k) ++piece;
         EXPECT_EQ(outcome.error, 61) << k;
-        EXPECT_EQ(outcome.location, stepConfigWriteMainDir + 10 * piece) << k;
+        EXPECT_EQ(outcome.location, 160 + 10 * piece) << k;
     }
 }
 
@@ -123,7 +122,7 @@ TEST(SetupMode, AReadOnlyConfigStopsAtTheProbeBeforeTheScreenIsCleared) {
     fake::putFile("C:\\HALBERD\\OUTPOST.CFG", "", true);
     Outcome outcome = runWholeProgram();
     EXPECT_EQ(outcome.error, 75);
-    EXPECT_EQ(outcome.location, stepProbeOpen);
+    EXPECT_EQ(outcome.location, 10);
     EXPECT_EQ(fake::screenRow(0), std::string(80, '.'));
     EXPECT_EQ(fake::keysLeft(), 3u);
 }

@@ -55,6 +55,36 @@ TEST(StringPool, RunsOutWithError14AndReusesWhatIsGivenBack) {
     EXPECT_EQ(outcome.location, 2);
 }
 
+// A variable that takes a new value gives the old one's bytes back: values
+// of more than a third of the pool, replaced again and again, never run it
+// out (the old and the new value are both held only while one replaces the other).
+TEST(StringValue, AReplacedValueGivesItsBytesBack) {
+    struct Case {
+        const char* name;
+        void (*replace)(StringValue& variable);
+    } cases[] = {
+        {"by a new value", [](StringValue& v) { v = StringValue::withLength(15000, 2); }},
+        {"by a copy of itself", [](StringValue& v) { v = copyString(v.view(), 3); }},
+        {"by a moved value", [](StringValue& v) {
+             StringValue other = StringValue::withLength(15000, 4);
+             v = static_cast<StringValue&&>(other);
+         }},
+        {"by an empty value", [](StringValue& v) {
+             v = StringValue::withLength(0, 5);
+             v = StringValue::withLength(15000, 6);
+         }},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        Outcome outcome = runStep([&] {
+            StringValue variable = StringValue::withLength(15000, 1);
+            for (int i = 0; i < 20; ++i) c.replace(variable);
+            EXPECT_GE(variable.length(), 15000) << c.name;
+        });
+        EXPECT_FALSE(outcome.ended) << c.name << ": error " << outcome.error << " at " << outcome.location;
+    }
+}
+
 // Blocks given back are merged with their free neighbours, however many, so a
 // later take may use their joined space; a block still in use is never merged.
 TEST(StringPool, FreeNeighboursMergeForALargerTake) {
