@@ -1,6 +1,7 @@
-// The entry: /? asks for the usage screen; otherwise the configuration
-// file's length alone chooses the mode. More than 1 byte is a configured
-// board (launch mode), else a first run (setup).
+// The entry: /? asks for the usage screen and /CHECK for the check of the
+// installation; otherwise the configuration file's length alone chooses the
+// mode. More than 1 byte is a configured board (launch mode), else a first
+// run (setup).
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
@@ -9,7 +10,9 @@
 
 void runOutpost() {
     startProgram();
-    if (helpAsked()) runHelp();
+    TailRequest request = requestOfTail();
+    if (request == TailRequest::help) runHelp();
+    if (request == TailRequest::check) runCheckMode();
     openChannel(text("outpost.cfg"), text("r"), channelRecordLength, onlyChannel, stepProbeOpen);
     if (channelLength(onlyChannel, stepProbeLength) > 1) {
         closeAll(stepProbeCloseForLaunch);

@@ -3,9 +3,6 @@
 #include "app/program_end.hpp"
 #include "io/console.hpp"
 
-namespace {
-
-// " <digits> " into out; returns the number of bytes written.
 uint16_t formatNumber(char* out, uint16_t number) {
     char digits[5];
     uint16_t count = 0;
@@ -19,6 +16,8 @@ uint16_t formatNumber(char* out, uint16_t number) {
     out[length++] = ' ';
     return length;
 }
+
+namespace {
 
 uint16_t append(char* out, uint16_t at, const char* text) {
     while (*text != '\0') out[at++] = *text++;

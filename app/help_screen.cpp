@@ -1,17 +1,23 @@
 // OUTPOST /? : what the program does and how it is used, on the screen, with
-// no file opened and the directory left as it is. One text with its line
-// breaks, as short as will do: every byte of it is in OUTPOST.COM.
+// no file opened and the directory left as it is: the careful hand-over batch
+// file, which restarts the main board when OUTPOST fails. One text with its
+// line breaks, each at most 40 columns, as short as will do: every byte of it
+// is in OUTPOST.COM.
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
 #include "app/version.hpp"
 #include "io/console.hpp"
 
 void runHelp() {
-    screenWrite(text("OUTPOST " OUTPOST_VERSION " hands a caller to a second board and back.\r"
-                     "Hand-over batch file, run by the main board:\r"
+    screenWrite(text("OUTPOST " OUTPOST_VERSION " hands a caller to a\r"
+                     "second board and back. HANDOVER.BAT:\r"
                      "  OUTPOST\r"
+                     "  IF ERRORLEVEL 1 GOTO failed\r"
                      "  OUTPOST.BAT\r"
+                     "  :failed\r"
+                     "  STARTBBS.BAT\r"
+                     "OUTPOST /CHECK checks the installation.\r"
                      "Set up again: delete OUTPOST.CFG.\r"
-                     "Exit status: 0, or the number of the error shown.\r"));
+                     "Exit status 0, else the error shown.\r"));
     endProgram();
 }

@@ -85,14 +85,13 @@ constexpr int piecesOfEveryScript() {
 static_assert(stepScriptFirstPiece + 10 * piecesOfEveryScript() == stepScriptClose,
               "every script piece has its own location before the close");
 
-// The drive a path names with "X:" at its start, upper-cased; else otherwise.
+}  // namespace
+
 char driveOf(TextView path, char otherwise) {
     if (path.length < 2 || path.bytes[1] != ':') return otherwise;
     char letter = static_cast<char>(path.bytes[0] & ~0x20);
     return letter >= 'A' && letter <= 'Z' ? letter : otherwise;
 }
-
-}  // namespace
 
 void writeLaunchScript(const LaunchInputs& inputs) {
     char startDrive = currentDriveLetter();

@@ -48,4 +48,12 @@ enum Step : Location {
     stepScriptFirstPiece = 430,  // then 440, 450 ... for the 33 pieces every script has;
                                  // a piece of a line only some scripts have: the one before + 3
     stepScriptClose = 760,  // after the 33 pieces (430-750)
+
+    // The check of an installation (/CHECK), which reads OUTPOST.CFG and
+    // door.sys with the launch's own steps and locations.
+    stepCheckConfig = 800,
+    stepCheckSecondBoard = 810,
+    stepCheckMainBoard = 820,
+    stepCheckStartBatch = 830,
+    stepCheckDropFile = 840,
 };

@@ -10,6 +10,7 @@ constexpr uint16_t channelRecordLength = 128;
 [[noreturn]] void runHelp();
 [[noreturn]] void runSetupMode();
 [[noreturn]] void runLaunchMode();
+[[noreturn]] void runCheckMode();
 
 // What launch mode gathers before it writes the launch script.
 struct LaunchInputs {
@@ -19,6 +20,9 @@ struct LaunchInputs {
     StringValue baudText;
     StringValue minutesText;
 };
+
+// The drive a path names with "X:" at its start (A-Z, upper-cased), else otherwise.
+char driveOf(TextView path, char otherwise);
 
 LaunchInputs readLaunchInputs();
 // Its two halves, each with its own file opened and closed: the three values

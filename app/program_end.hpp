@@ -17,6 +17,9 @@ void startProgram();
 // on a fresh screen line, then the end steps, with the error number as status.
 [[noreturn]] void endWithReport(ErrorNumber number, Location location);
 
+// " <digits> " into out, as the report shows a number; returns its length.
+uint16_t formatNumber(char* out, uint16_t number);
+
 // The end steps shared by both ends: release every channel without report,
 // hand the console back, remove the critical-error answer, exit with status.
 [[noreturn]] void finishProgram(uint8_t status);

@@ -119,6 +119,11 @@ void closeAll(Location at) {
 
 void releaseAllChannels() { (void)closeEveryChannel(); }
 
+const char* dosNameOf(TextView name) {
+    toDosString(name, true, dosString);
+    return dosString;
+}
+
 void changeDirectory(TextView path, Location at) {
     toDosString(path, false, dosString);
     if (!dosChangeDirectory(dosString)) runError(errorPathNotFound, at);

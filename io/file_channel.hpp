@@ -28,6 +28,10 @@ void closeAll(Location at);
 // Closes every channel and reports nothing: the program's end.
 void releaseAllChannels();
 
+// A name as DOS takes it, upper-cased, cut to 255 bytes and zero-terminated,
+// in the one buffer of the DOS call under way: good until the next call here.
+const char* dosNameOf(TextView name);
+
 // Error 76 for any failure; never changes the current drive.
 void changeDirectory(TextView path, Location at);
 

@@ -51,6 +51,19 @@ char currentDrive();
 // ask currentDrive() afterwards to learn whether it took.
 void selectDrive(char letter);
 
+// Whether DOS knows the drive, 'A'-'Z' (it has a current directory, 47h).
+// Nothing changes.
+bool driveExists(char letter);
+
+// The PATH of the program's environment, the folders the command interpreter
+// searches for a command after the current one: the text after "PATH=",
+// separated by ';'. Empty when there is none.
+struct SearchPath {
+    const char* bytes;
+    uint16_t length;
+};
+SearchPath searchPath();
+
 // The command tail the program was started with, as DOS keeps it at PSP 80h:
 // the text after the program's name, without the CR that ends it.
 struct CommandTail {
@@ -78,6 +91,11 @@ DisplayStart displayStart();
 // Text cells: character and attribute at (row, column), row 0-24.
 void writeCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);
 uint16_t readCell(uint8_t row, uint8_t column);  // attribute << 8 | character
+// count cells (count > 0) from (row, column) on, along the row and on into the
+// next, all of them on the screen: the characters in turn, or blanks where
+// characters is nullptr, each with the attribute. The same cells as that many
+// writeCell calls, in one call.
+void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute);
 void placeCursor(uint8_t row, uint8_t column);
 void setCursorShape(uint16_t shape);
 void hideCursor();

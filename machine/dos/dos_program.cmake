@@ -37,6 +37,7 @@ set(DOS_PORT_SOURCES
   ${CMAKE_SOURCE_DIR}/machine/dos/terminate.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/interrupts.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/dos_files.cpp
+  ${CMAKE_SOURCE_DIR}/machine/dos/environment.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/critical_error.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/display.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/keyboard.cpp

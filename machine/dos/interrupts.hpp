@@ -21,6 +21,7 @@ enum class DosFunction : uint8_t {
     readFile = 0x3F,         // BX handle, CX count, DS:DX buffer; gives AX bytes read
     writeFile = 0x40,        // BX handle, CX count, DS:DX bytes; gives AX bytes written
     seekFile = 0x42,         // AL method, BX handle, CX:DX offset; gives DX:AX position
+    currentFolder = 0x47,    // DL drive (1 = A:), DS:SI 64-byte buffer; fails with 15 for no such drive
     exitProgram = 0x4C,      // AL status
 };
 // A failed int 21h call sets the carry flag, with DOS's error code in AX.

@@ -1,6 +1,7 @@
 // GNU rules: options are read in order, wherever they stand; "--" ends them;
 // a long option may be shortened while it stays unambiguous; a lone "-" is an
-// operand. Operands are ignored.
+// operand. The only operands are the DOS habits /? and /h, which ask for the
+// help as --help does; any other is a usage error.
 #include "machine/host/host_options.hpp"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "app/version.hpp"
+#include "machine/machine.hpp"
 
 namespace host {
 
@@ -26,11 +28,15 @@ const char helpText[] =
     "DOS drives are folders: OUTPOST_DRIVE_<L>=FOLDER makes FOLDER the root of\n"
     "drive L: (L = A to Z); with none set, C: is /.\n"
     "\n"
-    "      --help     display this help and exit\n"
+    "      --check    check the installation without a caller: show OUTPOST.CFG's\n"
+    "                 values and every trap that would strand a caller; DOS's PATH\n"
+    "                 is taken from OUTPOST_PATH (C:\\DOS;C:\\UTIL); changes nothing\n"
+    "      --help     display this help and exit (also /? and /h)\n"
     "      --version  output version information and exit\n"
     "\n"
     "Exit status: 0 after a normal end; the error number (5 to 76) after an\n"
-    "error report; 1 when standard input ends during setup; 2 for a bad option.\n"
+    "error report; 1 when standard input ends during setup, or when --check\n"
+    "found a trap; 2 for a bad option or operand.\n"
     "To set up again, delete OUTPOST.CFG. Full documentation: man outpost.\n";
 
 const char versionText[] =
@@ -57,36 +63,69 @@ bool abbreviates(const char* typed, size_t length, const char* name) {
     return length > 0 && length <= strlen(name) && strncmp(typed, name, length) == 0;
 }
 
+[[noreturn]] void showHelp() {
+    fputs(helpText, stdout);
+    endAfterOutput();
+}
+
+// The tail OUTPOST.COM would get for the same request.
+const char* tail = "";
+
 void takeLongOption(const char* argument) {
     const char* name = argument + 2;
     const char* equals = strchr(name, '=');
     size_t length = equals ? static_cast<size_t>(equals - name) : strlen(name);
-    bool help = abbreviates(name, length, "help");
-    bool version = abbreviates(name, length, "version");
-    if (!help && !version) {
+    const char* const names[] = {"check", "help", "version"};
+    const char* matched = nullptr;
+    for (const char* option : names) {
+        if (abbreviates(name, length, option)) matched = option;
+    }
+    if (matched == nullptr) {
         fprintf(stderr, "outpost: unrecognized option '%s'\n", argument);
         usageError();
     }
     if (equals) {
-        fprintf(stderr, "outpost: option '--%s' doesn't allow an argument\n", help ? "help" : "version");
+        fprintf(stderr, "outpost: option '--%s' doesn't allow an argument\n", matched);
         usageError();
     }
-    if (help) fputs(helpText, stdout);
-    else fputs(versionText, stdout);
+    if (strcmp(matched, "check") == 0) {
+        tail = "/CHECK";
+        return;
+    }
+    if (strcmp(matched, "help") == 0) showHelp();
+    fputs(versionText, stdout);
     endAfterOutput();
+}
+
+void takeOperand(const char* argument) {
+    if (strcmp(argument, "/?") == 0 || strcmp(argument, "/h") == 0 || strcmp(argument, "/H") == 0) showHelp();
+    fprintf(stderr, "outpost: unexpected operand '%s'\n", argument);
+    usageError();
 }
 
 }  // namespace
 
 void takeOptions(int argc, char** argv) {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (argument[0] != '-' || argument[1] == '\0') continue;
-        if (strcmp(argument, "--") == 0) return;
-        if (argument[1] == '-') takeLongOption(argument);
-        fprintf(stderr, "outpost: invalid option -- '%c'\n", argument[1]);
-        usageError();
+        if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
+            takeOperand(argument);
+        } else if (strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (argument[1] == '-') {
+            takeLongOption(argument);
+        } else {
+            fprintf(stderr, "outpost: invalid option -- '%c'\n", argument[1]);
+            usageError();
+        }
     }
 }
 
 }  // namespace host
+
+namespace machine {
+
+CommandTail commandTail() { return CommandTail{host::tail, static_cast<uint8_t>(strlen(host::tail))}; }
+
+}  // namespace machine

@@ -1,6 +1,7 @@
-// outpost's command line, read before anything else: --help and --version
-// answer and end, any other option is a usage error; the rest is ignored, as
-// OUTPOST.COM ignores its command tail.
+// outpost's command line, read before anything else: --help (or /? or /h) and
+// --version answer and end, --check asks for the check of the installation
+// (the command tail /CHECK of OUTPOST.COM), any other option or operand is a
+// usage error.
 #pragma once
 
 namespace host {

@@ -47,6 +47,7 @@ struct State {
     int idlePolls = 0;
     int shortWriteBytes = -1;  // the short-write fault, for the write it fired on
     std::string commandTail;
+    std::string searchPath;
 };
 
 State state;
@@ -179,6 +180,7 @@ std::string currentDirectory(char drive) {
 
 char currentDrive() { return state.drive; }
 void setCommandTail(const std::string& tail) { state.commandTail = tail; }
+void setSearchPath(const std::string& path) { state.searchPath = path; }
 void setFreeBytes(int64_t bytes) { state.freeBytes = bytes; }
 void setOpenFileLimit(int handles) { state.openFileLimit = handles; }
 
@@ -349,6 +351,15 @@ void selectDrive(char letter) {
     if (letter >= 'A' && letter <= 'Z' && state.folders.count(fake::rootKey(letter))) state.drive = letter;
 }
 
+bool driveExists(char letter) {
+    state.log.push_back(std::string("drive exists ") + letter);
+    return state.folders.count(fake::rootKey(letter)) != 0;
+}
+
+SearchPath searchPath() {
+    return SearchPath{state.searchPath.data(), static_cast<uint16_t>(state.searchPath.size())};
+}
+
 CommandTail commandTail() {
     return CommandTail{state.commandTail.data(), static_cast<uint8_t>(state.commandTail.size())};
 }
@@ -375,6 +386,16 @@ void writeCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute
 }
 
 uint16_t readCell(uint8_t row, uint8_t column) { return state.cells[row][column]; }
+
+void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute) {
+    int width = state.modeColumns == 40 ? 40 : 80;
+    if (count == 0) throw std::logic_error("a run of no cells");
+    for (int i = 0; i < count; ++i) {
+        int at = row * width + column + i;
+        uint8_t character = characters == nullptr ? ' ' : static_cast<uint8_t>(characters[i]);
+        writeCell(static_cast<uint8_t>(at / width), static_cast<uint8_t>(at % width), character, attribute);
+    }
+}
 
 void placeCursor(uint8_t row, uint8_t column) {
     state.row = row;

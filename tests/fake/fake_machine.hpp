@@ -47,6 +47,7 @@ void setCurrentDirectory(const std::string& path);  // drive and folder
 std::string currentDirectory(char drive);           // "C:\\HALBERD"
 char currentDrive();
 void setCommandTail(const std::string& tail);  // the text after the name
+void setSearchPath(const std::string& path);   // the environment's PATH, "C:\\DOS;D:\\UTIL"
 void setFreeBytes(int64_t bytes);  // writes beyond it come back short
 void setOpenFileLimit(int handles);
 

@@ -31,7 +31,7 @@ TEST(HelpScreen, SlashQuestionMarkShowsTheUsageAndTouchesNoFile) {
             std::string line = fake::screenRow(row);
             screen += line.substr(0, line.find_last_not_of(std::string(" \0", 2)) + 1) + "\n";
         }
-        for (const char* needed : {"\n  OUTPOST\n  OUTPOST.BAT\n", "delete OUTPOST.CFG", "Exit status"})
+        for (const char* needed : {"\n  OUTPOST\n  IF ERRORLEVEL 1 GOTO failed\n  OUTPOST.BAT\n  :failed\n", "OUTPOST /CHECK", "delete OUTPOST.CFG", "Exit status"})
             EXPECT_NE(screen.find(needed), std::string::npos) << tail << ": " << needed;
         EXPECT_FALSE(fake::criticalHandlerInstalled()) << tail;
         EXPECT_EQ(fake::cursorShape(), 0x0607) << tail;

@@ -1,0 +1,18 @@
+// The DOS environment's PATH for outpost: Linux's own PATH names Linux
+// folders, so the PATH of the DOS that will run OUTPOST.BAT is given in DOS
+// form in OUTPOST_PATH (C:\DOS;C:\UTIL); without it, DOS searches no folder.
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/machine.hpp"
+
+namespace machine {
+
+SearchPath searchPath() {
+    const char* value = std::getenv("OUTPOST_PATH");
+    if (value == nullptr) return SearchPath{"", 0};
+    size_t length = strlen(value);
+    return SearchPath{value, static_cast<uint16_t>(length < 255 ? length : 255)};
+}
+
+}  // namespace machine
