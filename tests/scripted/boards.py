@@ -176,4 +176,5 @@ def summary(dos):
             "files": dos.disk.snapshot(), "log": dos.run.log, "problems": dos.run.problems,
             "at_exit": dos.run.at_exit, "final": dos.state(), "start": dos.start_state,
             "forbidden": dos.run.forbidden, "instructions": dos.run.instructions,
-            "screen": dos.screen.rows(), "cursor": dos.screen.cursor(), "keys_left": len(dos.keys)}
+            "screen": dos.screen.rows(), "cursor": dos.screen.cursor(), "keys_left": len(dos.keys),
+            "breaks": dos.run.breaks}

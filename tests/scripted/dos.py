@@ -2,7 +2,8 @@
 
 The program runs in unicorn's 16-bit mode with every `int` hooked. DOS
 (int 21h) works over an in-memory disk; the BIOS gives text memory at B800h
-(int 10h) and keys from a queue (int 16h). A test decides which file call
+(B000h on a monochrome card in mode 7; int 10h) and keys from a queue
+(int 16h), where a Ctrl-C is caught by DOS's break check as MS-DOS does. A test decides which file call
 fails and how: a DOS error code, a critical error delivered to the program's
 own int 24h handler with MS-DOS's stack frame, or a short write. Options make
 the BIOS and DOS as unkind as real ones may be, and a counter gives the
@@ -20,6 +21,7 @@ CRITICAL_RETURN = 0x00        # where the program's int 24h handler returns to D
 PARENT_TERMINATE = 0x04       # the parent's int 22h address: reached after an abort
 PARENT_BREAK = 0x08           # the parent's int 23h
 PARENT_CRITICAL = 0x0C        # the parent's int 24h
+BREAK_RETURN = 0x10           # where the program's int 23h handler returns to DOS
 DEVICE_HEADER = 0x20          # BP:SI of a critical error on a block device
 PARENT_STACK_TOP = 0x0400
 ENVIRONMENT_SEGMENT = 0x0540
@@ -28,6 +30,13 @@ MEMORY_TOP = 0xA000           # 640 KiB
 
 # Markers executed by DOS's stubs: interrupts no program uses.
 MARK_CRITICAL_RETURN, MARK_PARENT_TERMINATE, MARK_PARENT_BREAK, MARK_PARENT_CRITICAL = 0xF1, 0xF2, 0xF3, 0xF4
+MARK_BREAK_RETURN = 0xF5
+
+CTRL_C = (0x03, 0x2E)
+# With break checking on, MS-DOS looks for a Ctrl-C at the head of the
+# keyboard buffer at every int 21h call but these, which it serves before the
+# check; the character functions 01h-0Ch look for it whatever the setting.
+BREAK_UNCHECKED = {0x33, 0x50, 0x51, 0x59, 0x62, 0x64}
 
 CF, ZF, IF, DF = 0x0001, 0x0040, 0x0200, 0x0400
 
@@ -139,9 +148,12 @@ class Screen:
     def columns(self):
         return self.dos.word(0x44A)
 
+    def text_base(self):
+        return 0xB0000 if self.dos.byte(0x449) == 7 else 0xB8000
+
     def page_base(self, page=None):
         page = self.dos.byte(0x462) if page is None else page
-        return 0xB8000 + page * (0x800 if self.columns() == 40 else 0x1000)
+        return self.text_base() + page * (0x800 if self.columns() == 40 else 0x1000)
 
     def cursor(self, page=None):
         page = self.dos.byte(0x462) if page is None else page
@@ -199,6 +211,7 @@ class Run:
         self.repeat_passes = 0    # passes of repeated string instructions after their first
         self.lowest_sp = None      # counting runs: the lowest SP at the start of a block of the program
         self.forbidden = []        # accesses at or above the PSP's top paragraph
+        self.breaks = []           # the int 21h functions (AH) at which DOS ran int 23h for a Ctrl-C
 
 
 _shared = {}
@@ -221,12 +234,16 @@ def _shared_machine(owner):
 class ScriptedDos:
     def __init__(self, image, disk, keys=(), tail=b"", top=None, columns=80, page=0, cursor=(5, 0),
                  shape=0x0607, break_on=True, key_delay=0, clobber_empty_poll=False, unkind_interrupts=False,
-                 fault=None, count=False, guard_memory=False, open_file_limit=15):
+                 fault=None, count=False, guard_memory=False, open_file_limit=15, mode=None, ctrl_c_at=None):
+        """mode: the video mode (3 or 1 by columns unless given; 7 is a
+        monochrome card). ctrl_c_at: a Ctrl-C typed just before the file call
+        with this index, at the head of the keyboard buffer."""
         self.image, self.disk, self.fault = image, disk, fault
         self.keys = list(keys)
         self.key_delay, self.polls_left = key_delay, key_delay
         self.clobber_empty_poll, self.unkind = clobber_empty_poll, unkind_interrupts
         self.break_on, self.open_file_limit = break_on, open_file_limit
+        self.ctrl_c_at, self.break_pending = ctrl_c_at, None
         self.top = PROGRAM_SEGMENT + 0x1000 if top is None else top
         self.owned_top = self.top
         self.handles = {}
@@ -242,7 +259,7 @@ class ScriptedDos:
         else:
             self.uc = _shared_machine(self)
         self.screen = Screen(self)
-        self._load(tail, columns, page, cursor, shape)
+        self._load(tail, columns, page, cursor, shape, mode)
         if count:
             self._count_blocks()
         if guard_memory:
@@ -286,14 +303,15 @@ class ScriptedDos:
         self.set("EFLAGS", flags | flag if on else flags & ~flag)
 
     # -- loading, as DOS loads a .COM -------------------------------------
-    def _load(self, tail, columns, page, cursor, shape):
+    def _load(self, tail, columns, page, cursor, shape, mode):
         uc, psp = self.uc, PROGRAM_SEGMENT * 16
         for n in range(256):
             self.uc.mem_write(n * 4, struct.pack("<HH", BIOS_IRET & 0xF, BIOS_IRET >> 4))
         uc.mem_write(BIOS_IRET, b"\xCF")
         dos = DOS_SEGMENT * 16
         for offset, mark in ((CRITICAL_RETURN, MARK_CRITICAL_RETURN), (PARENT_TERMINATE, MARK_PARENT_TERMINATE),
-                             (PARENT_BREAK, MARK_PARENT_BREAK), (PARENT_CRITICAL, MARK_PARENT_CRITICAL)):
+                             (PARENT_BREAK, MARK_PARENT_BREAK), (PARENT_CRITICAL, MARK_PARENT_CRITICAL),
+                             (BREAK_RETURN, MARK_BREAK_RETURN)):
             uc.mem_write(dos + offset, bytes([0xCD, mark, 0xCF]))
         uc.mem_write(dos + DEVICE_HEADER, struct.pack("<IHHH", 0xFFFFFFFF, 0x0000, 0, 0) + b"\x01")
         parent = {0x22: PARENT_TERMINATE, 0x23: PARENT_BREAK, 0x24: PARENT_CRITICAL}
@@ -319,13 +337,15 @@ class ScriptedDos:
         uc.mem_write(psp + 0x100, self.image)
 
         # The BIOS data area and text memory.
-        uc.mem_write(0x410, struct.pack("<H", 0x0021))
-        uc.mem_write(0x449, bytes([3 if columns == 80 else 1]))
+        mode = (3 if columns == 80 else 1) if mode is None else mode
+        mono = mode == 7
+        uc.mem_write(0x410, struct.pack("<H", 0x0031 if mono else 0x0021))  # initial video: 80x25 mono or colour
+        uc.mem_write(0x449, bytes([mode]))
         self.put_word(0x44A, columns)
         self.put_word(0x44C, 0x1000 if columns == 80 else 0x800)
         self.put_word(0x44E, page * (0x1000 if columns == 80 else 0x800))
         uc.mem_write(0x462, bytes([page]))
-        self.put_word(0x463, 0x3D4)
+        self.put_word(0x463, 0x3B4 if mono else 0x3D4)
         uc.mem_write(0x484, bytes([24, 16, 0]))
         self.put_word(0x460, shape)
         for p in range(8):
@@ -447,6 +467,9 @@ class ScriptedDos:
         elif number == MARK_CRITICAL_RETURN:
             self._critical_return()
             return
+        elif number == MARK_BREAK_RETURN:
+            self._break_return()
+            return
         elif number == MARK_PARENT_TERMINATE:
             self.stop("abort" if self.run.ended is None and self.pending == "aborted" else "parent reached")
             return
@@ -493,6 +516,16 @@ class ScriptedDos:
             self.problem("the program ended its parent: a terminate call ran after DOS's abort")
             self.stop("terminate after abort")
             return
+        if ah in FILE_CALLS and self.ctrl_c_at == self.file_calls and self.break_pending is None:
+            self.keys.insert(0, CTRL_C)
+            self.ctrl_c_at = None
+        checked = 0x01 <= ah <= 0x0C or (self.break_on and ah not in BREAK_UNCHECKED)
+        if checked and self.keys and self.keys[0] == CTRL_C and self.break_pending is None:
+            self._deliver_break(ah, al)
+            return
+        self._dos_function(ah, al)
+
+    def _dos_function(self, ah, al):
         if ah in FILE_CALLS and not (ah in (0x3F, 0x40) and self.reg("BX") in (0, 1, 2, 3, 4)):
             self._file_call(ah, al)
             return
@@ -706,6 +739,36 @@ class ScriptedDos:
             return self._succeed(open_file[2] & 0xFFFF)
         raise AssertionError(ah)
 
+    # -- Ctrl-C, as MS-DOS answers it -----------------------------------------
+    def _deliver_break(self, ah, al):
+        """DOS takes the Ctrl-C from the buffer, echoes ^C and runs int 23h; when
+        the handler returns with IRET, DOS carries on with the call."""
+        self.keys.pop(0)
+        for c in b"^C\r\n":
+            self.screen.teletype(c)
+        self.run.breaks.append(ah)
+        saved = {register: self.uc.reg_read(register) for register in SNAPSHOT}
+        ss, sp = self.reg("SS"), self.reg("SP")
+        for word in (self.reg("FLAGS"), DOS_SEGMENT, BREAK_RETURN):
+            sp = (sp - 2) & 0xFFFF
+            self.put_word(ss * 16 + sp, word)
+        self.break_pending = {"saved": saved, "ah": ah, "al": al, "sp": (sp + 6) & 0xFFFF, "ss": ss}
+        self.set16("SP", sp)
+        self.set_flag(IF | 0x100, False)
+        segment, offset = self.vector(0x23)
+        self.set("CS", segment)
+        self.set("IP", offset)
+
+    def _break_return(self):
+        pending = self.break_pending
+        if self.reg("SS") != pending["ss"] or self.reg("SP") != pending["sp"]:
+            self.problem("the int 23h handler did not return with IRET on DOS's frame")
+        for register, value in pending["saved"].items():
+            self.uc.reg_write(register, value)
+        self.break_pending = None
+        self._dos_function(pending["ah"], pending["al"])
+        self._unkind_after()
+
     # -- critical errors, as MS-DOS delivers them ------------------------------
     def _drive_of(self, ah):
         if ah in (0x3B, 0x3C, 0x3D):
@@ -827,7 +890,7 @@ class ScriptedDos:
             self.put_word(0x460, self.reg("CX"))
         elif ah == 0x05:
             self.uc.mem_write(0x462, bytes([al]))
-            self.put_word(0x44E, screen.page_base(al) - 0xB8000)
+            self.put_word(0x44E, screen.page_base(al) - screen.text_base())
         elif ah == 0x0E:
             screen.teletype(al)
         elif ah in (0x08, 0x09, 0x0A):

@@ -1,7 +1,7 @@
 """Every file call of a launch run and of a setup run of the real OUTPOST.COM
 failed in turn, with each failure the unit fault sweep gives the test
-machine: DOS error codes, every critical code 0-15 answered by the program's
-own int 24h handler (once where DOS allows ignore, once where it does not and
+machine: DOS error codes, every critical code 0-15 and two past the table
+(DI's low byte may be any byte) answered by the program's own int 24h handler (once where DOS allows ignore, once where it does not and
 turns the answer into fail), and short writes of 0 and 1 bytes. Each run must
 report the number for its failure at the location of the step that made the
 call, end with that number as its status, keep exactly the bytes written
@@ -35,9 +35,10 @@ CRITICAL_GROUPS = [
     ([4, 6, 7, 8, 10, 11], 72, "CRC, seek, media, sector, write and read faults"),
     ([9], 27, "printer out of paper"),
     ([3, 5, 13, 14, 15], 51, "unknown command, bad request length and the codes past 12"),
+    ([16, 255], 51, "past the table's end"),
 ]
 CRITICAL_CODES = {code: number for codes, number, _ in CRITICAL_GROUPS for code in codes}
-assert sorted(CRITICAL_CODES) == list(range(16))
+assert sorted(CRITICAL_CODES) == list(range(16)) + [16, 255]
 
 IGNORE_ALLOWED_FLAGS = FAIL_ALLOWED | RETRY_ALLOWED | IGNORE_ALLOWED
 IGNORE_FORBIDDEN_FLAGS = FAIL_ALLOWED | RETRY_ALLOWED
@@ -53,7 +54,7 @@ def failures_for(call):
         # A read-write open that finds no file creates one instead: nothing to report.
         if not (kind == "open" and detail.endswith(" rw") and number == 53):
             failures.append(("dos", code, 0, number))
-    for code in range(16):
+    for code in sorted(CRITICAL_CODES):
         for flags in (IGNORE_ALLOWED_FLAGS, IGNORE_FORBIDDEN_FLAGS):
             failures.append(("critical", code, flags, CRITICAL_CODES[code]))
     if kind == "write":
@@ -83,17 +84,16 @@ def one_run(task):
 
 
 def sweep(checks, program, kind, written):
-    clean_dos = boards.run(program, kind)
-    clean = boards.summary(clean_dos)
-    block = next(int(detail) for name, detail in clean["log"] if name == "read") if kind == "launch" else 128
-    model = boards.launch_calls(boards.launch_disk(), block) if kind == "launch" else boards.setup_calls(block=block)
+    # What an undisturbed run must do, stated here: the clean run is checked against it first.
+    model = boards.launch_calls(boards.launch_disk()) if kind == "launch" else boards.setup_calls()
     calls = [call for call, _ in model]
-    checks.equal(f"{kind}: clean run's end", ("exit", 0, 0), (clean["ended"], clean["status"], clean["error"]))
-    checks.equal(f"{kind}: clean run's file calls", calls, clean["log"])
-    expected_file = boards.launch_script() if kind == "launch" else boards.setup_config()
-    checks.equal(f"{kind}: clean run's {written}", expected_file, clean["files"].get(written))
-    reference = clean["files"]
     before = (boards.launch_disk() if kind == "launch" else boards.setup_disk()).snapshot()
+    reference = dict(before)
+    reference[written] = boards.launch_script() if kind == "launch" else boards.setup_config()
+    clean = boards.summary(boards.run(program, kind))
+    checks.equal(f"{kind}: clean run's end", ("exit", 0, 0), (clean["ended"], clean["status"], clean["error"]))
+    checks.equal(f"{kind}: clean run's file calls", calls, [tuple(call) for call in clean["log"]])
+    checks.equal(f"{kind}: clean run's files", reference, clean["files"])
 
     tasks = [(kind, n, failure) for n, call in enumerate(calls) for failure in failures_for(call)]
     results = pool_map(one_run, tasks)
