@@ -1,0 +1,20 @@
+// FDTOOL.COM: what the FreeDOS tests need beside the DOSBox helpers. Its
+// command tail: "7" sets the monochrome text mode 7; "F" writes DOS's disk
+// buffers out (disk reset, 0Dh), so the host can read the image once qemu stops.
+#include "machine/dos/dos_program.hpp"
+#include "machine/dos/interrupts.hpp"
+#include "machine/machine.hpp"
+#include "tests/dosbox/psp.hpp"
+
+extern "C" void dosProgramMain() {
+    uint8_t length = pspByte(0x80);
+    for (uint8_t i = 0; i < length; ++i) {
+        uint8_t letter = pspByte(0x81 + i);
+        if (letter == '7') {
+            auto mode = interrupts::request(interrupts::VideoFunction::setMode, 0x07);
+            interrupts::call(mode);
+        }
+        if (letter == 'F') asm volatile("int $0x21" : : "a"(0x0D00) : "memory", "cc");
+    }
+    machine::exitProgram(0);
+}

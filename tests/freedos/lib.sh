@@ -1,0 +1,117 @@
+# Shared by the FreeDOS tests: cases on the FreeDOS boot floppy named by
+# OUTPOST_FREEDOS_IMAGE, run by run.py in qemu, each in a qemu of its own,
+# all cases of a script at once. Without the image the script exits 77,
+# which ctest reports as skipped.
+if [ -z "${OUTPOST_FREEDOS_IMAGE:-}" ] || [ ! -f "$OUTPOST_FREEDOS_IMAGE" ]; then
+  echo "skipped: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${OUTPOST_FREEDOS_IMAGE:-unset})"
+  exit 77
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/../dosboxx/cases.sh"
+FREEDOS_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
+
+# Hard disks: 16 MB (32 cylinders of 16 heads and 63 sectors), an MBR and one
+# FAT16 primary partition from sector 63 to the end; the kernel sees no
+# unpartitioned image.
+DISK_OFFSET=$((63 * 512))
+
+# new_freedos_case NAME LINE...: a case whose boot floppy runs LINEs after
+# reporting "boot" on COM1; prints the case's folder.
+new_freedos_case() {
+  local dir="$WORK/$1"; shift
+  mkdir -p "$dir/c"
+  cp "$OUTPOST_FREEDOS_IMAGE" "$dir/A.IMG"
+  chmod u+w "$dir/A.IMG"
+  dos_batch "$dir/AUTOEXEC.BAT" "@ECHO OFF" "ECHO boot> COM1" "$@"
+  mcopy -o -i "$dir/A.IMG" "$dir/AUTOEXEC.BAT" ::/AUTOEXEC.BAT
+  echo "$dir"
+}
+
+# hard_disk CASE LETTER: an empty hard disk C: or D: for CASE.
+hard_disk() {
+  local image="$1/$2.IMG"
+  /usr/bin/python3 - "$image" <<'PY'
+import struct, sys
+cylinders, heads, sectors, start = 32, 16, 63, 63
+total = cylinders * heads * sectors
+mbr = bytearray(512)
+# boot flag, start CHS (head 1, sector 1, cylinder 0), type 06h (FAT16),
+# end CHS (last head, sector and cylinder), start LBA, sector count
+mbr[446:462] = struct.pack("<B3sB3sII", 0x80, bytes([1, 1, 0]), 0x06,
+                           bytes([heads - 1, sectors | ((cylinders - 1) >> 8) << 6, (cylinders - 1) & 0xFF]),
+                           start, total - start)
+mbr[510:512] = b"\x55\xaa"
+with open(sys.argv[1], "wb") as f:
+    f.write(mbr)
+    f.truncate(total * 512)
+PY
+  mkfs.fat -F 16 --offset 63 -h 63 -g 16/63 -S 512 "$image" $(((32 * 16 * 63 - 63) / 2)) > /dev/null
+}
+
+# image_of CASE DRIVE: the mtools image of drive a:, c: or d: of CASE; with
+# RUN=1, of the disks as the run left them.
+image_of() {
+  local dir=$1 drive=${2,,}
+  [ -n "${RUN:-}" ] && dir="$dir/run"
+  case $drive in
+    a) echo "$dir/A.IMG" ;;
+    *) echo "$dir/${drive^^}.IMG@@$DISK_OFFSET" ;;
+  esac
+}
+
+# put CASE DOS-FOLDER FILE...: copies FILEs into a folder such as C:\HALBERD,
+# making the folder first.
+put() {
+  local dir=$1 folder=$2; shift 2
+  local image path=${folder:2}
+  image=$(image_of "$dir" "${folder:0:1}")
+  path=${path//\\//}
+  [ -n "${path#/}" ] && { mmd -D s -i "$image" "::$path" 2> /dev/null || true; }
+  mcopy -o -i "$image" "$@" "::$path/"
+}
+
+# put_tree CASE DRIVE: the host folder CASE/c (or d) as the drive's files.
+put_tree() {
+  local entries=("$1/${2,,}"/*)
+  [ -e "${entries[0]}" ] && mcopy -s -i "$(image_of "$1" "$2")" "${entries[@]}" ::/
+  return 0
+}
+
+# taken CASE DOS-PATH OUT: the file as the run left it, in OUT (none if missing).
+taken() {
+  local path=${2:2}
+  rm -f "$3"
+  RUN=1 mcopy -n -i "$(RUN=1 image_of "$1" "${2:0:1}")" "::${path//\\//}" "$3" 2> /dev/null || true
+}
+
+# The batch lines that end every case: DOS's buffers written out, then "end"
+# on COM1, and a wait for a key that never comes, so nothing draws on the
+# screen before it is read.
+END_LINES=("A:\\FDTOOL F" "ECHO end> COM1" "PAUSE > NUL")
+put_tools() { mcopy -o -i "$1/A.IMG" "$BUILD/FDTOOL.COM" ::/; }
+
+# run_freedos_cases [run.py option...] -- CASE...: all at once, each in its own
+# qemu; a case that did not reach its end is a failed check. Prints each case's time.
+run_freedos_cases() {
+  local options=() case
+  while [ "$1" != "--" ]; do options+=("$1"); shift; done; shift
+  for case in "$@"; do
+    local extra=()
+    [ -f "$WORK/$case.options" ] && read -r -a extra < "$WORK/$case.options"
+    { timeout -k 2 120 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${options[@]}" "${extra[@]}" \
+        > "$WORK/$case.run.log" 2>&1
+      echo $? > "$WORK/$case.status"; } &
+  done
+  wait
+  for case in "$@"; do
+    if [ "$(cat "$WORK/$case.status")" == 0 ]; then pass; else
+      fail "$case: the FreeDOS run: $(tail -3 "$WORK/$case.run.log")"
+      echo "  the screen then:"; screen_text "$WORK/$case/run/SCREEN.DAT" 2> /dev/null | grep -a '^|.*[^ |]' | tail -8
+    fi
+    grep -h '^note:' "$WORK/$case.run.log" || true
+    echo "$case: $(grep -h '^time:' "$WORK/$case.run.log" || echo 'time: none')"
+  done
+}
+
+# serial CASE: what the case's batch wrote to COM1, without CR.
+serial() { file_text "$WORK/$1/run/serial.txt"; }

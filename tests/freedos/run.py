@@ -1,0 +1,250 @@
+#!/usr/bin/python3
+"""Runs one case on the FreeDOS boot floppy in qemu-system-i386, headless.
+
+    run.py CASE [--readonly] [--keys FILE] [--timeout SECONDS]
+
+CASE holds A.IMG (the boot floppy with the case's AUTOEXEC.BAT) and, when the
+case has hard disks, C.IMG and D.IMG. Each attempt boots copies of them in
+CASE/run/, so a case that fails to boot starts again from the same disks in
+a fresh qemu; three boot failures fail the case. The batch reports through
+COM1 (CASE/run/serial.txt): "boot" first, "ready" where typing may begin, and
+"end" when the case is over and its screen may be read. At "end" the machine
+is stopped and the screen is saved from video memory as CASE/run/SCREEN.DAT
+(SCRDUMP.COM's layout: columns, cursor row and column, cursor shape, 25 rows
+of character and attribute). Every qemu is stopped by its process id.
+Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+BOOT_SECONDS = 20   # a boot takes about 1.2 s alone; many side by side take longer
+ATTEMPTS = 3
+KEY_SECONDS = 10    # for a key to reach the BIOS keyboard buffer
+
+
+class BootFailed(Exception):
+    pass
+
+
+class CaseFailed(Exception):
+    pass
+
+
+class Qmp:
+    def __init__(self, path, deadline):
+        while True:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.sock.connect(path)
+                break
+            except OSError:
+                self.sock.close()
+                if time.monotonic() > deadline:
+                    raise BootFailed("no QMP socket")
+                time.sleep(0.02)
+        self.buffer = b""
+        self.read_message()  # the greeting
+        self.command("qmp_capabilities")
+
+    def read_message(self):
+        while b"\n" not in self.buffer:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise CaseFailed("qemu closed its QMP socket")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return json.loads(line)
+
+    def command(self, name, **arguments):
+        message = {"execute": name}
+        if arguments:
+            message["arguments"] = arguments
+        self.sock.sendall(json.dumps(message).encode() + b"\n")
+        while True:
+            answer = self.read_message()
+            if "return" in answer:
+                return answer["return"]
+            if "error" in answer:
+                raise CaseFailed(f"QMP {name}: {answer['error']}")
+
+    def memory(self, address, size, scratch):
+        self.command("pmemsave", val=address, size=size, filename=scratch)
+        with open(scratch, "rb") as f:
+            return f.read()
+
+
+# Characters as the keys that type them on a US keyboard.
+SHIFTED = {":": "semicolon", "_": "minus", "?": "slash", "|": "backslash", "<": "comma", ">": "dot"}
+PLAIN = {"\\": "backslash", ".": "dot", " ": "spc", "-": "minus", "/": "slash", ";": "semicolon", ",": "comma"}
+
+
+def key_of(char):
+    if char.isdigit() or char.islower():
+        return [char]
+    if char.isupper():
+        return ["shift", char.lower()]
+    if char in SHIFTED:
+        return ["shift", SHIFTED[char]]
+    if char in PLAIN:
+        return [PLAIN[char]]
+    raise CaseFailed(f"no key for {char!r}")
+
+
+def keys_from(path):
+    """Lines 'type TEXT' or 'key COMBO...' (qcodes joined by '-', e.g. ctrl-c)."""
+    keys = []
+    with open(path) as f:
+        for line in f.read().splitlines():
+            verb, _, rest = line.partition(" ")
+            if verb == "type":
+                keys += [key_of(c) for c in rest]
+            elif verb == "key":
+                keys += [combo.split("-") for combo in rest.split()]
+            elif line:
+                raise CaseFailed(f"bad keys line {line!r}")
+    return keys
+
+
+def buffer_pointers(qmp, scratch):
+    bda = qmp.memory(0x41A, 4, scratch)
+    return bda[0] | bda[1] << 8, bda[2] | bda[3] << 8
+
+
+def type_keys(qmp, keys, scratch):
+    """One key at a time, each once the previous one is in the BIOS buffer and
+    while the buffer has room: qemu's own keyboard queue is small."""
+    for combo in keys:
+        deadline = time.monotonic() + KEY_SECONDS
+        head, tail = buffer_pointers(qmp, scratch)
+        while (tail - head) % 32 >= 28:  # 15 keys fit in the 16 words
+            if time.monotonic() > deadline:
+                raise CaseFailed("the BIOS keyboard buffer stayed full")
+            time.sleep(0.005)
+            head, tail = buffer_pointers(qmp, scratch)
+        qmp.command("send-key", keys=[{"type": "qcode", "data": k} for k in combo], **{"hold-time": 20})
+        while buffer_pointers(qmp, scratch)[1] == tail:
+            if time.monotonic() > deadline:
+                raise CaseFailed(f"key {'-'.join(combo)} never reached the BIOS buffer")
+            time.sleep(0.005)
+
+
+def save_screen(qmp, path, scratch):
+    bda = qmp.memory(0x400, 0x100, scratch)
+    word = lambda at: bda[at] | bda[at + 1] << 8
+    mode, columns, start = bda[0x49], word(0x4A), word(0x4E)
+    # Mode 7 (and a monochrome adapter's CRT port 3B4h) keeps text at B000h.
+    base = 0xB0000 if mode == 7 or word(0x63) == 0x3B4 else 0xB8000
+    cells = qmp.memory(base + start, 25 * columns * 2, scratch)
+    shape = word(0x60)
+    with open(path, "wb") as f:
+        f.write(bytes([columns, bda[0x51], bda[0x50], shape & 0xFF, shape >> 8]) + cells)
+    with open(path + ".mode", "w") as f:
+        f.write(f"{mode}\n")
+
+
+def serial_lines(path):
+    try:
+        with open(path, "rb") as f:
+            return [line.strip() for line in f.read().split(b"\n")]
+    except FileNotFoundError:
+        return []
+
+
+def stop(process, pid_file):
+    """qemu by the id it wrote, then the timeout that started it (whose
+    process group holds nothing else)."""
+    try:
+        with open(pid_file) as f:
+            pid = int(f.read())
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            if b"qemu-system-i386" in f.read():
+                os.kill(pid, signal.SIGKILL)
+    except (OSError, ValueError):
+        pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+def attempt(case, run, options, keys):
+    if os.path.isdir(run):
+        shutil.rmtree(run)
+    os.makedirs(run)
+    command = ["qemu-system-i386", "-display", "none", "-icount", "shift=auto", "-m", "16", "-no-reboot", "-nic", "none",
+               "-boot", "a", "-serial", f"file:{run}/serial.txt", "-qmp", f"unix:{run}/qmp.sock,server,nowait",
+               "-monitor", "none", "-pidfile", f"{run}/qemu.pid"]
+    for drive, interface in (("A", "floppy"), ("C", "ide"), ("D", "ide")):
+        if not os.path.exists(f"{case}/{drive}.IMG"):
+            continue
+        shutil.copyfile(f"{case}/{drive}.IMG", f"{run}/{drive}.IMG")
+        readonly = ",readonly=on" if drive == "A" and options.readonly else ""
+        index = {"A": 0, "C": 0, "D": 1}[drive]
+        command += ["-drive", f"file={run}/{drive}.IMG,if={interface},index={index},format=raw{readonly}"]
+    log = open(f"{run}/qemu.log", "wb")
+    # timeout: even a runner that dies leaves no qemu behind for long.
+    process = subprocess.Popen(["timeout", "-k", "2", str(BOOT_SECONDS + options.timeout + 10)] + command,
+                               stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    scratch = f"{run}/memory.bin"
+    try:
+        started = time.monotonic()
+        qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
+        while b"boot" not in serial_lines(f"{run}/serial.txt"):
+            if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
+                raise BootFailed("no boot line on COM1")
+            time.sleep(0.02)
+        booted = time.monotonic()
+        deadline = booted + options.timeout
+        if keys:
+            while b"ready" not in serial_lines(f"{run}/serial.txt"):
+                if time.monotonic() > deadline:
+                    raise CaseFailed("no ready line on COM1")
+                time.sleep(0.01)
+            save_screen(qmp, f"{run}/BEFORE.DAT", scratch)  # the screen as OUTPOST finds it
+            type_keys(qmp, keys, scratch)
+        while b"end" not in serial_lines(f"{run}/serial.txt"):
+            if time.monotonic() > deadline or process.poll() is not None:
+                save_screen(qmp, f"{run}/SCREEN.DAT", scratch)  # for a look at where it stopped
+                raise CaseFailed(f"no end line on COM1 within {options.timeout} s")
+            time.sleep(0.01)
+        qmp.command("stop")
+        save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
+        return booted - started, time.monotonic() - booted
+    finally:
+        stop(process, f"{run}/qemu.pid")
+        log.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--readonly", action="store_true")
+    parser.add_argument("--keys")
+    parser.add_argument("--timeout", type=float, default=30)
+    options = parser.parse_args()
+    case = os.path.abspath(options.case)
+    keys = keys_from(options.keys) if options.keys else []
+    for number in range(1, ATTEMPTS + 1):
+        try:
+            boot, rest = attempt(case, f"{case}/run", options, keys)
+            print(f"time: boot {boot:.2f} s, case {rest:.2f} s, attempt {number}")
+            return 0
+        except BootFailed as failure:
+            print(f"note: attempt {number} did not boot: {failure}", file=sys.stderr)
+        except CaseFailed as failure:
+            print(f"case failed: {failure}", file=sys.stderr)
+            return 1
+    print(f"case failed: no boot in {ATTEMPTS} attempts", file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
