@@ -190,8 +190,9 @@ void runCheckMode() {
     checkSecondBoard(inputs.boardDir.view());
     checkStartBatch(inputs.mainDir.view(), inputs.callerBatch.view());
 
-    // No door.sys is no caller online: nothing to look at.
-    if (probeFile(text("door.sys"), machine::Access::read, stepCheckDropFile) == errorNone) {
+    // No door.sys is no caller online: nothing to look at. Any other door.sys
+    // is read as the launch reads it, and refused where the launch refuses it.
+    if (probeFile(text("door.sys"), machine::Access::read, stepCheckDropFile) != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());

@@ -106,19 +106,24 @@ void takeOperand(const char* argument) {
 }  // namespace
 
 void takeOptions(int argc, char** argv) {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+    // Options first, wherever they stand, so that "outpost x --help" helps;
+    // then the operands, which include whatever follows "--".
+    int optionsEnd = argc;
+    for (int i = 1; i < optionsEnd; ++i) {
         const char* argument = argv[i];
-        if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-            takeOperand(argument);
-        } else if (strcmp(argument, "--") == 0) {
-            optionsEnded = true;
-        } else if (argument[1] == '-') {
+        if (strcmp(argument, "--") == 0) {
+            optionsEnd = i;
+        } else if (argument[0] == '-' && argument[1] == '-') {
             takeLongOption(argument);
-        } else {
+        } else if (argument[0] == '-' && argument[1] != '\0') {
             fprintf(stderr, "outpost: invalid option -- '%c'\n", argument[1]);
             usageError();
         }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        bool option = i < optionsEnd && argument[0] == '-' && argument[1] != '\0';
+        if (i != optionsEnd && !option) takeOperand(argument);
     }
 }
 
