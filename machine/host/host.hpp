@@ -8,9 +8,20 @@
 
 namespace host {
 
-// Drives from OUTPOST_DRIVE_<L>, or C: = / when none is set. False when the
-// start folder lies on no drive.
+// Drives from OUTPOST_DRIVE_<L>, or C: = / when none is set, each root
+// opened. False when a root is no folder or the start folder lies on none.
 bool setUpDrives(std::string& problem);
+
+// A drive's root folder: its descriptor, open for the whole run, and its real
+// host path. underRoot: whether an absolute link target lies beneath the
+// root (as its real path or OUTPOST_DRIVE_<L> spells it), and the rest of
+// the target from there.
+int rootFolder(char drive);
+const std::string& rootPath(char drive);
+// The root's descriptor, to read its names from the start and keep open; -1
+// when the root must be opened anew for that (it was read, or is not readable).
+int takeRootForReading(char drive);
+bool underRoot(char drive, const std::string& target, std::string& inside);
 
 // Where a DOS file name leads on the host: a folder beneath a drive's root
 // and the entry in it. error is a DOS code (3 for a missing folder on the
@@ -20,16 +31,30 @@ bool setUpDrives(std::string& problem);
 struct HostFile {
     uint16_t error;
     bool exists;
-    int root;  // descriptor of the drive's root folder
+    char drive;
     std::string path;
+    std::string folder;  // the path's folder, "." for the root
 };
 HostFile locateFile(const char* dosName);
 
-// openat(2) of path beneath the root folder `root`, which no step of the path
-// and no link on the way may leave: a descriptor, or -errno (-EXDEV for a way
-// out of the root). The kernel checks it (openat2 with RESOLVE_BENEATH);
-// where the kernel cannot, a walk one name at a time does.
-int openBeneath(int root, const std::string& path, int flags, mode_t mode = 0);
+// The entry of `folder` (a path beneath the drive's root, in the names found
+// there) that `wanted` names without regard to case: 0, or a DOS code (5 for
+// a name two entries answer to, told on standard error). Each folder is read
+// once in a run; noteCreated adds a name the run made in it.
+struct Entry {
+    bool found;
+    unsigned char type;  // DT_REG, DT_DIR, DT_LNK ... as the listing gave it
+    std::string name;
+};
+uint16_t findEntry(char drive, const std::string& folder, const std::string& wanted, Entry& entry);
+void noteCreated(char drive, const std::string& folder, const std::string& name);
+
+// openat(2) of path beneath the drive's root, which no step of the path and
+// no link on the way may leave: a descriptor, or -errno (-EXDEV for a way out
+// of the root). The kernel checks it (openat2 with RESOLVE_BENEATH); where the
+// kernel cannot, or an absolute link may lead back inside, a walk one name at
+// a time does.
+int openBeneath(char drive, const std::string& path, int flags, mode_t mode = 0);
 
 // Changes the current directory of the drive the path names: 0 or a DOS code.
 uint16_t changeDirectory(const char* dosPath);

@@ -3,6 +3,7 @@
 // path, link or "..", leaves its drive's root.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ struct Drive {
     std::string path;   // the root's real path; empty: no such drive
     std::string given;  // as OUTPOST_DRIVE_<L> spells it, when absolute
     int folder = -1;    // the root's descriptor, open for the whole run
+    bool unread = false;  // opened for reading, and its names not read yet
 };
 
 std::array<Drive, 26> drives;
@@ -47,7 +49,17 @@ std::vector<std::string> componentsOf(const std::string& path) {
 }
 
 // The real path of an open folder: the kernel's name for it, else realpath's.
-std::string realPathOf(int folder, const char* spelled) {
+// A spelling that the start folder's real path begins with is real already.
+std::string realPathOf(int folder, const char* spelled, const std::string& start) {
+    std::vector<std::string> names = componentsOf(spelled), startNames = componentsOf(start);
+    bool plain = spelled[0] == '/' && names.size() <= startNames.size() &&
+                 std::equal(names.begin(), names.end(), startNames.begin()) &&
+                 std::none_of(names.begin(), names.end(), [](const std::string& name) { return name == "." || name == ".."; });
+    if (plain) {
+        std::string path;
+        for (const std::string& name : names) path += "/" + name;
+        return path.empty() ? "/" : path;
+    }
     char resolved[PATH_MAX];
     std::string link = "/proc/self/fd/" + std::to_string(folder);
     ssize_t length = readlink(link.c_str(), resolved, sizeof resolved - 1);
@@ -55,10 +67,22 @@ std::string realPathOf(int folder, const char* spelled) {
     return realpath(spelled, resolved) ? std::string(resolved) : std::string();
 }
 
-bool openRoot(char letter, const char* folder, std::string& problem) {
+// A root that cannot be opened now (too many open files) is found by its
+// path and opened at first use, where the DOS call reports the failure.
+bool openRoot(char letter, const char* folder, const std::string& start, std::string& problem) {
     Drive& drive = driveOf(letter);
-    drive.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (drive.folder >= 0) drive.path = realPathOf(drive.folder, folder);
+    // Open for reading, so that the root's names can be read through it once;
+    // a root that may not be read is still a way to the folders beneath it.
+    drive.folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    drive.unread = drive.folder >= 0;
+    if (drive.folder < 0 && errno == EACCES) drive.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (drive.folder >= 0) {
+        drive.path = realPathOf(drive.folder, folder, start);
+    } else {
+        char resolved[PATH_MAX];
+        struct stat info;
+        if (realpath(folder, resolved) && stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
+    }
     if (drive.path.empty()) {
         problem = std::string("OUTPOST_DRIVE_") + letter + " is not a folder: " + folder;
         return false;
@@ -78,7 +102,7 @@ uint16_t walkFolders(const dospath::Resolved& where, std::size_t keep, std::stri
     for (std::size_t i = 0; i < keep; ++i) {
         Entry found;
         if (uint16_t error = findEntry(where.drive, folder, where.components[i], found)) return error;
-        if (!found.found || found.type == DT_REG) return 3;
+        if (!found.found) return 3;
         plainFolders = plainFolders && found.type == DT_DIR;
         folder = join(folder, found.name);
         names.push_back(found.name);
@@ -94,8 +118,19 @@ dospath::Resolved resolved(const char* dosPath) {
 
 }  // namespace
 
-int rootFolder(char drive) { return driveOf(drive).folder; }
+int rootFolder(char drive) {
+    int& folder = driveOf(drive).folder;
+    if (folder < 0) folder = open(driveOf(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return folder < 0 ? -errno : folder;
+}
 const std::string& rootPath(char drive) { return driveOf(drive).path; }
+
+int takeRootForReading(char drive) {
+    Drive& root = driveOf(drive);
+    if (!root.unread) return -1;
+    root.unread = false;
+    return root.folder;
+}
 
 bool underRoot(char drive, const std::string& target, std::string& inside) {
     std::vector<std::string> names = componentsOf(target);
@@ -112,17 +147,17 @@ bool underRoot(char drive, const std::string& target, std::string& inside) {
 }
 
 bool setUpDrives(std::string& problem) {
+    char cwd[PATH_MAX];
+    std::string start = getcwd(cwd, sizeof cwd) ? cwd : "";
     bool anySet = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const char* folder = getenv((std::string("OUTPOST_DRIVE_") + letter).c_str());
         if (folder == nullptr) continue;
         anySet = true;
-        if (!openRoot(letter, folder, problem)) return false;
+        if (!openRoot(letter, folder, start, problem)) return false;
     }
-    if (!anySet && !openRoot('C', "/", problem)) return false;
+    if (!anySet && !openRoot('C', "/", start, problem)) return false;
 
-    char cwd[PATH_MAX];
-    std::string start = getcwd(cwd, sizeof cwd) ? cwd : "";
     std::size_t longest = 0;
     bool found = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <map>
+#include <string>
 
 #include "machine/host/host.hpp"
 #include "machine/machine.hpp"
@@ -36,33 +37,46 @@ machine::DosResult newHandle(int fd, machine::Access access) {
     return ok(handle);
 }
 
-int accessFlags(machine::Access access) {
-    return access == machine::Access::read ? O_RDONLY : access == machine::Access::write ? O_WRONLY : O_RDWR;
-}
-
-// Opens an entry the folder has: its type and mode judged first through a
-// descriptor that reads nothing (O_PATH), then opened without blocking and
-// judged again, in case the entry changed in between. A create never
-// follows a dangling link: it is refused, not made at the link's target.
-machine::DosResult openEntry(const HostFile& file, int flags, machine::Access access) {
-    int probe = openBeneath(file.root, file.path, O_PATH);
-    if (probe == -ENOENT && (flags & O_TRUNC)) return failure(5);
-    if (probe < 0) return fromErrno(-probe);
-    struct stat info;
-    bool judged = fstat(probe, &info) == 0;
-    int error = errno;
-    close(probe);
-    if (!judged) return fromErrno(error);
-    bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;  // also for root
-    if (!S_ISREG(info.st_mode) || (readOnly && access != machine::Access::read)) return failure(5);
-
-    int fd = openBeneath(file.root, file.path, flags | O_NONBLOCK | O_NOCTTY);
+// Where /proc is not mounted: the entry opened again by its path without
+// blocking, and judged again in case it changed since the probe.
+machine::DosResult openWithoutProc(const HostFile& file, int flags, machine::Access access) {
+    int fd = openBeneath(file.drive, file.path, flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fromErrno(-fd);
+    struct stat info;
     int status = fcntl(fd, F_GETFL);
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         close(fd);
         return failure(5);
     }
+    return newHandle(fd, access);
+}
+
+int accessFlags(machine::Access access) {
+    return access == machine::Access::read ? O_RDONLY : access == machine::Access::write ? O_WRONLY : O_RDWR;
+}
+
+// The type and mode of an entry judged through a descriptor that reads
+// nothing (O_PATH), then that very file opened again through /proc: nothing
+// is opened for reading or writing but a regular file, nothing blocks, and
+// the entry cannot change in between. A create never follows a dangling
+// link: it is refused, not made at the link's target.
+machine::DosResult openEntry(const HostFile& file, int flags, machine::Access access) {
+    int probe = openBeneath(file.drive, file.path, O_PATH);
+    if (probe == -ENOENT && (flags & O_TRUNC)) return failure(5);
+    if (probe < 0) return fromErrno(-probe);
+    struct stat info;
+    bool judged = fstat(probe, &info) == 0;
+    int error = errno;
+    bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;  // also for root
+    if (!judged || !S_ISREG(info.st_mode) || (readOnly && access != machine::Access::read)) {
+        close(probe);
+        return judged ? failure(5) : fromErrno(error);
+    }
+    int fd = open(("/proc/self/fd/" + std::to_string(probe)).c_str(), flags | O_NOCTTY | O_CLOEXEC);
+    error = errno;
+    close(probe);
+    if (fd < 0 && error == ENOENT) return openWithoutProc(file, flags, access);
+    if (fd < 0) return fromErrno(error);
     return newHandle(fd, access);
 }
 
@@ -95,8 +109,9 @@ DosResult createFile(const char* name) {
     if (file.error) return host::failure(file.error);
     if (file.exists) return openEntry(file, O_RDWR | O_TRUNC, Access::readWrite);
     // O_EXCL: a name that appeared since the folder was listed is not followed.
-    int fd = openBeneath(file.root, file.path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    int fd = openBeneath(file.drive, file.path, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return fromErrno(-fd);
+    noteCreated(file.drive, file.folder, file.path.substr(file.path.rfind('/') + 1));
     return newHandle(fd, Access::readWrite);
 }
 

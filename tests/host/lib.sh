@@ -25,6 +25,14 @@ expect_file_bytes() {
   fi
 }
 
+# tree_state DIR: every entry beneath DIR (name, type, mode, size, link
+# target) and the checksum of every regular file, so that two states differ
+# whenever anything was written, made, removed or changed, whatever the clock.
+tree_state() {
+  (cd "$1" && find . -printf '%p %y %m %s %l\n' | LC_ALL=C sort &&
+   find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum)
+}
+
 expect_no_file() { if [ -e "$2" ]; then fail "$1: $2 should not exist"; else pass; fi; }
 
 # A board tree: $1/HALBERD (main, with config and door.sys) and $1/HALBERD2.

@@ -32,8 +32,16 @@ row "config: relative dangling link outside" 75 "Error 75  at pgm-ctr: 10" "$con
 row "config: link to a folder outside" 75 "Error 75  at pgm-ctr: 10" "$config $OUT/board HALBERD/OUTPOST.CFG"
 row "config: link inside the drive" 0 "" "mv HALBERD/OUTPOST.CFG SAVED.CFG; ln -s ../SAVED.CFG HALBERD/OUTPOST.CFG" \
     'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/OUTPOST.BAT"'
-row "config: absolute link into the drive" 75 "Error 75  at pgm-ctr: 10" \
-    'mv HALBERD/OUTPOST.CFG SAVED.CFG; ln -s "$d/SAVED.CFG" HALBERD/OUTPOST.CFG'
+row "config: absolute link into the drive" 0 "" 'mv HALBERD/OUTPOST.CFG SAVED.CFG; ln -s "$d/SAVED.CFG" HALBERD/OUTPOST.CFG' \
+    'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/OUTPOST.BAT"'
+row "config: absolute link to a relative one inside" 0 "" \
+    'mv HALBERD/OUTPOST.CFG SAVED.CFG; ln -s SAVED.CFG LINK.CFG; ln -s "$d/LINK.CFG" HALBERD/OUTPOST.CFG' \
+    'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/OUTPOST.BAT"'
+row "config: absolute link into a folder beside the drive's" 75 "Error 75  at pgm-ctr: 10" \
+    'mkdir "${d}2"; mv HALBERD/OUTPOST.CFG "${d}2/SAVED.CFG"; ln -s "${d}2/SAVED.CFG" HALBERD/OUTPOST.CFG'
+row "config: absolute link inside that climbs out" 75 "Error 75  at pgm-ctr: 10" \
+    "$config \$d/HALBERD/../../../outside/config HALBERD/OUTPOST.CFG"
+row "config: absolute dangling link inside the drive" 75 "Error 75  at pgm-ctr: 10" "$config \$d/NEW.CFG HALBERD/OUTPOST.CFG"
 row "config: dangling link inside the drive" 75 "Error 75  at pgm-ctr: 10" "$config ../NEW.CFG HALBERD/OUTPOST.CFG"
 row "config: link loop" 76 "Error 76  at pgm-ctr: 10" "$config OUTPOST.CFG HALBERD/OUTPOST.CFG"
 
@@ -47,6 +55,9 @@ row "door.sys: link to /dev/zero" 75 "Error 75  at pgm-ctr: 350" "$door /dev/zer
 row "door.sys: link inside the drive" 0 "" "mv HALBERD/door.sys DROP; ln -s ../DROP HALBERD/DOOR.SYS" \
     'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/OUTPOST.BAT"'
 row "door.sys: dangling link inside the drive" 53 "Error 53  at pgm-ctr: 350" "$door ../DROP HALBERD/DOOR.SYS"
+row "door.sys: absolute link inside the drive" 0 "" 'mv HALBERD/door.sys DROP; ln -s "$d/DROP" HALBERD/DOOR.SYS' \
+    'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/OUTPOST.BAT"'
+row "door.sys: absolute dangling link inside the drive" 53 "Error 53  at pgm-ctr: 350" "$door \$d/DROP HALBERD/DOOR.SYS"
 
 script="ln -s"
 row "script: absolute link to a file outside" 75 "Error 75  at pgm-ctr: 420" "$script $OUT/old.bat HALBERD2/OUTPOST.BAT"
@@ -57,6 +68,10 @@ row "script: link to a folder outside" 75 "Error 75  at pgm-ctr: 420" "$script $
 row "script: link inside the drive" 0 "" "mkdir KEEP; echo old > KEEP/OUT.BAT; $script ../KEEP/OUT.BAT HALBERD2/OUTPOST.BAT" \
     'expect_same_file "$1: script at the link'"'"'s target" "$WORK/standard.bat" "$d/KEEP/OUT.BAT"'
 row "script: dangling link inside the drive" 75 "Error 75  at pgm-ctr: 420" "mkdir KEEP; $script ../KEEP/NEW.BAT HALBERD2/OUTPOST.BAT"
+row "script: absolute link inside the drive" 0 "" 'mkdir KEEP; echo old > KEEP/OUT.BAT; ln -s "$d/KEEP/OUT.BAT" HALBERD2/OUTPOST.BAT' \
+    'expect_same_file "$1: script at the link'"'"'s target" "$WORK/standard.bat" "$d/KEEP/OUT.BAT"'
+row "script: absolute dangling link inside the drive" 75 "Error 75  at pgm-ctr: 420" \
+    "mkdir KEEP; $script \$d/KEEP/NEW.BAT HALBERD2/OUTPOST.BAT"
 
 board="rm -r HALBERD2; ln -s"
 row "board: absolute link to a folder outside" 76 "Error 76  at pgm-ctr: 400" "$board $OUT/board HALBERD2"
@@ -70,6 +85,14 @@ row "board: link inside the drive" 0 "" "rm -r HALBERD2; mkdir -p BOARDS/TWO; ln
 row "board: link inside with .. on its way" 0 "" "rm -r HALBERD2; mkdir -p BOARDS/TWO; ln -s HALBERD/../BOARDS/TWO HALBERD2" \
     'expect_same_file "$1: script" "$WORK/standard.bat" "$d/BOARDS/TWO/OUTPOST.BAT"'
 row "board: dangling link inside the drive" 76 "Error 76  at pgm-ctr: 400" "$board BOARDS/NONE HALBERD2"
+row "board: absolute link to a folder inside" 0 "" 'rm -r HALBERD2; mkdir -p BOARDS/TWO; ln -s "$d/BOARDS/TWO" HALBERD2' \
+    'expect_same_file "$1: script" "$WORK/standard.bat" "$d/BOARDS/TWO/OUTPOST.BAT"'
+row "board: absolute link to the drive's root" 0 "" 'rm -r HALBERD2; ln -s "$d/" HALBERD2' \
+    'expect_same_file "$1: script" "$WORK/standard.bat" "$d/OUTPOST.BAT"'
+row "board: a folder on the way is an absolute link inside" 0 "" \
+    "mkdir -p BOARDS/TWO; ln -s \$d/BOARDS VIA; printf 'C:\\\\HALBERD\r\nC:\\\\VIA\\\\TWO\r\nGO.BAT\r\n' > HALBERD/OUTPOST.CFG" \
+    'script_file "$WORK/via.bat" "C:\\VIA\\TWO" 38400 45 "C:\\HALBERD" GO.BAT; expect_same_file "$1: script" "$WORK/via.bat" "$d/BOARDS/TWO/OUTPOST.BAT"'
+row "board: absolute dangling link inside the drive" 76 "Error 76  at pgm-ctr: 400" "$board \$d/BOARDS/NONE HALBERD2"
 row "board: no such folder" 76 "Error 76  at pgm-ctr: 400" "rm -r HALBERD2"
 
 # Only regular files are files: nothing here may block (each run has 10 s).
@@ -105,9 +128,20 @@ Error 76  at pgm-ctr: 400" "mkdir halberd2"
 row "one spelling, another case" 0 "" "mv HALBERD/door.sys HALBERD/Door.Sys; mv HALBERD2 halberd2" \
     'expect_same_file "$1: script" "$WORK/standard.bat" "$d/halberd2/OUTPOST.BAT"'
 
+# The same rules in folders of 10,000 files each (and names near the ones asked).
+crowd() {
+  local folder
+  for folder in HALBERD HALBERD2; do (cd "$folder" && seq -f 'MSG%05g.TXT' 10000 | xargs touch); done
+  touch HALBERD/DOOR.SY HALBERD/DOOR.SYSX HALBERD/DOORSYS HALBERD2/OUTPOST.BA HALBERD2/OUTPOST.BAK
+}
+row "10,000 files: the right ones found" 0 "" "crowd; mv HALBERD/door.sys HALBERD/Door.Sys; echo old > HALBERD2/outpost.bat" \
+    'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/outpost.bat"'
+row "10,000 files: two spellings refused" 75 "$(two DOOR.SYS '$d/HALBERD' DOOR.SYS door.sys)
+Error 75  at pgm-ctr: 350" "crowd; cp HALBERD/door.sys HALBERD/DOOR.SYS"
+row "10,000 files: a link out refused" 75 "Error 75  at pgm-ctr: 350" "crowd; $door $up/door HALBERD/DOOR.SYS"
+
 script_file "$WORK/standard.bat" 'C:\HALBERD2' 38400 45 'C:\HALBERD' GO.BAT
-snapshot() { (cd "$OUT" && find . -printf '%p %y %s %T@\n' | sort && md5sum config door old.bat); }
-snapshot > "$WORK/outside.before"
+tree_state "$OUT" > "$WORK/outside.before"
 
 # Every row twice: "k" with the kernel's checks (traced), "w" with the walk.
 for i in "${!names[@]}"; do
@@ -115,10 +149,9 @@ for i in "${!names[@]}"; do
     d="$WORK/$way$i/drive"
     make_board "$d"
     (cd "$d" && eval "${setups[$i]}") || fail "${names[$i]}: setup"
-    touch "$WORK/$way$i/mark"
+    tree_state "$WORK/$way$i" > "$WORK/$way$i.before"
   done
 done
-sleep 0.05  # what the runs write is newer than every mark
 for i in "${!names[@]}"; do
   for way in k w; do
     d="$WORK/$way$i/drive"
@@ -133,8 +166,10 @@ done
 wait
 
 # trace_stays_beneath WHAT TRACE ROOT: by its name the program looks up ROOT
-# alone (and ROOT's folders while it finds ROOT's real path); every other
-# look-up starts at a descriptor and stays beneath it (openat2 with RESOLVE_BENEATH).
+# alone (and ROOT's folders while it finds ROOT's real path) and its own
+# descriptors in /proc/self/fd; every other look-up starts at a descriptor and
+# stays beneath it: openat2 with RESOLVE_BENEATH, or a step of the walk that
+# takes over where an absolute link may lead back inside.
 trace_stays_beneath() {
   local strays
   strays=$(grep -vE '^[0-9]+ +(execve|getcwd)\(|readlink\("/proc/self/exe"' "$2" | grep -E '^[0-9]+ +[a-z0-9_]+\(' |
@@ -143,9 +178,13 @@ trace_stays_beneath() {
         :  # fstat of a descriptor
       elif [[ $line == *openat2\(* ]]; then
         [[ $line == *RESOLVE_BENEATH* && $line =~ openat2\([0-9]+, ]] || echo "$line"
+      elif [[ $line =~ ^[0-9]+\ +(newfstatat|readlinkat|openat)\([0-9]+,\ \"([^\"/]+)\" && ${BASH_REMATCH[2]} != .. &&
+              ( ${BASH_REMATCH[1]} == readlinkat || $line == *NOFOLLOW* || ${BASH_REMATCH[2]} == . ) ]]; then
+        :  # a step of the walk: one name in a folder already beneath, no link followed
       elif [[ $line =~ \"(/[^\"]*)\" ]]; then
         local path=${BASH_REMATCH[1]}
-        [[ $path == "$3" || ( $line == *readlink\(* && $3 == "$path"/* ) ]] || echo "$line"
+        [[ $path == "$3" || $path =~ ^/proc/self/fd/[0-9]+$ || ( $line == *readlink\(* && $3 == "$path"/* ) ]] ||
+          echo "$line"
       elif [[ $line =~ \(([0-9]+), ]]; then
         echo "$line"  # a descriptor-relative look-up the kernel did not check
       fi
@@ -161,13 +200,14 @@ for i in "${!names[@]}"; do
     expect_equal "$what: status" "${statuses[$i]}" "$status"
     expect_equal "$what: report" "$(eval "echo \"${reports[$i]}\"")" "$output"
     if [ "${statuses[$i]}" != 0 ]; then
-      expect_equal "$what: no file written" "" "$(find "$d" -newer "$WORK/$way$i/mark" -type f)"
+      tree_state "$WORK/$way$i" > "$WORK/$way$i.after"
+      expect_same_file "$what: nothing written" "$WORK/$way$i.before" "$WORK/$way$i.after"
     fi
     after "$what"
     [ $way = k ] && trace_stays_beneath "$what" "$WORK/$way$i.trace" "$d"
   done
 done
-snapshot > "$WORK/outside.after"
+tree_state "$OUT" > "$WORK/outside.after"
 expect_same_file "nothing outside the drives changed or appeared" "$WORK/outside.before" "$WORK/outside.after"
 echo "rows: ${#names[@]}, each with openat2 and without"
 
