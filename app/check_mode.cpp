@@ -13,38 +13,69 @@
 
 namespace {
 
+// Each trap's line: "Trap: ", its text, then the name of what it concerns.
+enum Trap : uint8_t {
+    trapNoConfig,
+    trapConfigReadOnly,
+    trapConfigShort,
+    trapNoFolder,
+    trapNoBoardProgram,
+    trapBatchFirst,
+    trapProgramInBoard,
+    trapNoStartBatch,
+    trapRunsOutpost,
+    trapDropFileRefused,
+};
+const char* const trapTexts[] = {
+    "no OUTPOST.CFG: set up",
+    "OUTPOST.CFG read-only",
+    "OUTPOST.CFG short: set up",
+    "no folder ",
+    "no BBS program for ",
+    "runs first: ",
+    "in the board: ",
+    "no start batch ",
+    "runs OUTPOST: ",
+    "DOOR.SYS gives error",
+};
+static_assert(sizeof trapTexts / sizeof trapTexts[0] == trapDropFileRefused + 1, "a text for every trap");
+
 bool trapFound;
 
-void reportTrap(TextView what, TextView name) {
-    trapFound = true;
-    printText(text("Trap: "));
-    printText(what);
-    printText(name);
+TextView textOf(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != '\0') ++length;
+    return TextView{text, length};
+}
+
+void printLine(TextView first, TextView second) {
+    printText(first);
+    printText(second);
     printNewline();
 }
 
+void reportTrap(Trap trap, TextView name) {
+    trapFound = true;
+    printText(text("Trap: "));
+    printLine(textOf(trapTexts[trap]), name);
+}
+
 [[noreturn]] void endCheck() {
-    if (trapFound) {
-        printText(text("Traps found."));
-        printNewline();
-        finishProgram(1);
-    }
-    printText(text("No trap found."));
-    printNewline();
-    endProgram();
+    printLine(trapFound ? text("Traps found.") : text("No trap found."), text(""));
+    finishProgram(trapFound);
 }
 
 // A launch refuses the file: a trap, and the check can go no further. Any
 // other failure is a DOS call that failed, with the usual report.
 [[noreturn]] void endCheckOnRefusal(ErrorNumber number, Location at) {
-    if (number == errorEndOfData && at >= stepReadMainDir && at <= stepReadCallerBatch) {
-        reportTrap(text("OUTPOST.CFG short: set up"), text(""));
+    bool refused = number == errorEndOfData || number == errorUnsafeDropValue;
+    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) {
+        char digits[8];
+        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
         endCheck();
     }
-    if ((number == errorEndOfData || number == errorUnsafeDropValue) && at >= stepDropFileLine1 &&
-        at <= stepCheckMinutes) {
-        char digits[8];
-        reportTrap(text("DOOR.SYS gives error"), TextView{digits, formatNumber(digits, number)});
+    if (refused && at >= stepReadMainDir && at <= stepReadCallerBatch) {
+        reportTrap(trapConfigShort, text(""));
         endCheck();
     }
     endWithReport(number, at);
@@ -59,24 +90,25 @@ bool sameName(const char* bytes, uint16_t length, const char* wanted) {
     return i == length && wanted[i] == '\0';
 }
 
-// The command a batch line runs: its first word, after blanks and an @,
-// without the folder it may name.
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '/'; }
+
+// The command a batch line runs: its first word, after blanks and an @.
 TextView commandWord(TextView line) {
-    uint16_t start = 0;
-    while (start < line.length && (line.bytes[start] == ' ' || line.bytes[start] == '\t' || line.bytes[start] == '@'))
-        ++start;
-    uint16_t end = start;
-    while (end < line.length && line.bytes[end] != ' ' && line.bytes[end] != '\t' && line.bytes[end] != '/') ++end;
-    return TextView{line.bytes + start, static_cast<uint16_t>(end - start)};
+    const char* at = line.bytes;
+    const char* end = at + line.length;
+    while (at != end && (isSeparator(*at) || *at == '@')) ++at;
+    const char* word = at;
+    while (at != end && !isSeparator(*at)) ++at;
+    return TextView{word, static_cast<uint16_t>(at - word)};
 }
 
+// OUTPOST, OUTPOST.COM or OUTPOST.EXE, in any folder.
 bool isOutpost(TextView command) {
-    uint16_t start = command.length;
-    while (start > 0 && command.bytes[start - 1] != '\\' && command.bytes[start - 1] != ':') --start;
-    const char* name = command.bytes + start;
-    uint16_t length = static_cast<uint16_t>(command.length - start);
-    return sameName(name, length, "OUTPOST") || sameName(name, length, "OUTPOST.COM") ||
-           sameName(name, length, "OUTPOST.EXE");
+    const char* name = command.bytes + command.length;
+    while (name != command.bytes && name[-1] != '\\' && name[-1] != ':') --name;
+    uint16_t length = static_cast<uint16_t>(command.bytes + command.length - name);
+    if (length == 11 && (sameName(name + 7, 4, ".COM") || sameName(name + 7, 4, ".EXE"))) length = 7;
+    return sameName(name, length, "OUTPOST");
 }
 
 // Where DOS would look for a file: folder\name, in one buffer, good until the next.
@@ -89,25 +121,31 @@ void join(TextView piece) {
 
 TextView joinedName() { return TextView{joined, joinedLength}; }
 
-bool joinedEndsIn(const char* extension) {
-    return joinedLength >= 4 && sameName(joined + joinedLength - 4, 4, extension);
-}
+enum Found : uint8_t { foundNoFolder, foundNothing, foundProgram, foundBatch };
 
-enum class Found : uint8_t { noFolder, nothing, program, batch };
+// What a file found is by its extension: .COM and .EXE programs run, a .BAT
+// batch file, anything else DOS would not run.
+Found kindOfJoined() {
+    if (joinedLength < 4) return foundNothing;
+    const char* extension = joined + joinedLength - 4;
+    if (sameName(extension, 4, ".BAT")) return foundBatch;
+    return sameName(extension, 4, ".COM") || sameName(extension, 4, ".EXE") ? foundProgram : foundNothing;
+}
 
 // A command as DOS runs it in `folder`: there NAME.COM, NAME.EXE, then
 // NAME.BAT (a name with its own extension as it is), then the same in each
 // folder of the PATH when `alongPath`. The file found stays in `joined`.
-// noFolder: the folder is empty, on no drive, or not there.
+// foundNoFolder: the folder is empty, on no drive, or not there.
 Found findCommand(TextView folder, TextView command, bool alongPath, Location at) {
     char drive = driveOf(folder, '\0');
-    if (folder.length == 0 || (drive != '\0' && !driveExists(drive))) return Found::noFolder;
+    if (folder.length == 0 || (drive != '\0' && !driveExists(drive))) return foundNoFolder;
     bool ownExtension = false;
     for (uint16_t i = 0; i < command.length; ++i) ownExtension = ownExtension || command.bytes[i] == '.';
     TextView path = alongPath ? commandSearchPath() : text("");
-    const char* const extensions[] = {".COM", ".EXE", ".BAT"};
-    for (uint16_t next = 0, round = 0;; ++round) {
-        for (const char* extension : extensions) {
+    const char* rest = path.bytes;
+    const char* pathEnd = path.bytes + path.length;
+    for (bool first = true;; first = false) {
+        for (const char* extension = ".COM\0.EXE\0.BAT"; extension[1] != 'X' || extension[0] == '.'; extension += 5) {
             joinedLength = 0;
             join(folder);
             char last = folder.length == 0 ? ':' : folder.bytes[folder.length - 1];
@@ -115,30 +153,27 @@ Found findCommand(TextView folder, TextView command, bool alongPath, Location at
             join(command);
             if (!ownExtension) join(TextView{extension, 4});
             ErrorNumber probed = probeFile(joinedName(), machine::Access::read, at);
-            if (probed == errorPathNotFound && round == 0) return Found::noFolder;
-            if (probed == errorNone) {
-                if (joinedEndsIn(".BAT")) return Found::batch;
-                return joinedEndsIn(".COM") || joinedEndsIn(".EXE") ? Found::program : Found::nothing;
-            }
-            if (ownExtension) break;
+            if (probed == errorPathNotFound && first) return foundNoFolder;
+            if (probed == errorNone) return kindOfJoined();
+            if (ownExtension || extension[1] == 'B') break;
         }
-        if (next >= path.length) return Found::nothing;
-        uint16_t end = next;
-        while (end < path.length && path.bytes[end] != ';') ++end;
-        folder = TextView{path.bytes + next, static_cast<uint16_t>(end - next)};
-        next = static_cast<uint16_t>(end + 1);
+        if (rest >= pathEnd) return foundNothing;
+        const char* entry = rest;
+        while (rest != pathEnd && *rest != ';') ++rest;
+        folder = TextView{entry, static_cast<uint16_t>(rest - entry)};
+        ++rest;
     }
 }
 
 void checkSecondBoard(TextView boardDir) {
     Found board = findCommand(boardDir, text("BBS"), true, stepCheckSecondBoard);
-    if (board == Found::noFolder) reportTrap(text("no folder "), boardDir);
-    if (board == Found::nothing) reportTrap(text("no BBS program for "), boardDir);
+    if (board == foundNoFolder) reportTrap(trapNoFolder, boardDir);
+    if (board == foundNothing) reportTrap(trapNoBoardProgram, boardDir);
     // A batch file run by name never gives control back to OUTPOST.BAT.
-    if (board == Found::batch) reportTrap(text("runs first: "), joinedName());
+    if (board == foundBatch) reportTrap(trapBatchFirst, joinedName());
     // OUTPOST.BAT's line "outpost" must find OUTPOST.BAT itself, not a program.
-    if (findCommand(boardDir, text("OUTPOST"), false, stepCheckSecondBoard) == Found::program)
-        reportTrap(text("in the board: "), joinedName());
+    if (findCommand(boardDir, text("OUTPOST"), false, stepCheckSecondBoard) == foundProgram)
+        reportTrap(trapProgramInBoard, joinedName());
 }
 
 // True when a line of the batch file in `joined` runs OUTPOST.
@@ -153,21 +188,15 @@ bool batchRunsOutpost(Location at) {
 // The third answer, run by the script's last line in the main board's folder.
 void checkStartBatch(TextView mainDir, TextView callerBatch) {
     TextView command = commandWord(callerBatch);
-    Found found = command.length == 0 || isOutpost(command)
-                      ? Found::program
-                      : findCommand(mainDir, command, true, stepCheckStartBatch);
-    if (found == Found::noFolder) reportTrap(text("no folder "), mainDir);
-    if (found == Found::nothing) reportTrap(text("no start batch "), command);
-    if (command.length == 0) reportTrap(text("no start batch"), text(""));
+    bool loops = isOutpost(command);
+    Found found = command.length == 0 ? foundNothing
+                  : loops              ? foundProgram
+                                       : findCommand(mainDir, command, true, stepCheckStartBatch);
+    if (found == foundNoFolder) reportTrap(trapNoFolder, mainDir);
+    if (found == foundNothing) reportTrap(trapNoStartBatch, command);
     // The way back would start the hand-over again: the caller goes round for ever.
-    if (isOutpost(command) || (found == Found::batch && batchRunsOutpost(stepCheckStartBatch)))
-        reportTrap(text("runs OUTPOST: "), callerBatch);
-}
-
-void showValue(TextView label, TextView value) {
-    printText(label);
-    printText(value);
-    printNewline();
+    if (loops || (found == foundBatch && batchRunsOutpost(stepCheckStartBatch)))
+        reportTrap(trapRunsOutpost, callerBatch);
 }
 
 }  // namespace
@@ -176,16 +205,15 @@ void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
     trapFound = false;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), machine::Access::readWrite, stepCheckConfig);
-    if (config == errorAccessDenied) reportTrap(text("OUTPOST.CFG read-only"), text(""));
     if (config != errorNone) {
-        if (!trapFound) reportTrap(text("no OUTPOST.CFG: set up"), text(""));
+        reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
         endCheck();
     }
     LaunchInputs inputs;
     readConfigValues(inputs);
-    showValue(text("Main board:   "), inputs.mainDir.view());
-    showValue(text("Second board: "), inputs.boardDir.view());
-    showValue(text("Start batch:  "), inputs.callerBatch.view());
+    printLine(text("Main board:   "), inputs.mainDir.view());
+    printLine(text("Second board: "), inputs.boardDir.view());
+    printLine(text("Start batch:  "), inputs.callerBatch.view());
 
     checkSecondBoard(inputs.boardDir.view());
     checkStartBatch(inputs.mainDir.view(), inputs.callerBatch.view());
@@ -196,9 +224,7 @@ void runCheckMode() {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());
-        printText(text(" /T"));
-        printText(inputs.minutesText.view());
-        printNewline();
+        printLine(text(" /T"), inputs.minutesText.view());
     }
     endCheck();
 }
