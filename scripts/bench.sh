@@ -26,3 +26,4 @@ median() {  # COMMAND...: median wall time of 200 runs, in microseconds
   printf '%s\n' "${times[@]}" | sort -n | sed -n 100p
 }
 echo "outpost launch run, whole process: median $(median "$BUILD/outpost") us; /bin/true: median $(median /bin/true) us (200 runs each)"
+"$SOURCE/scripts/bench_host.sh" "$BUILD"

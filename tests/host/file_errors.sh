@@ -4,6 +4,7 @@
 # the row's DOS answer maps to. Rows run at once, each on its own board.
 source "$(dirname "$0")/lib.sh"
 command -v strace > /dev/null || { echo "FAIL: strace is needed"; exit 1; }
+OUTPOST=$OUTPOST_PRODUCT  # each row reads the program's own calls in the trace
 chmod 755 "$WORK"  # the EACCES row runs as nobody
 
 # row ERRNO STATUS REPORT SETUP [WRAP...]: SETUP runs in the drive folder $d;

@@ -1,7 +1,10 @@
 # Shared by the tests that run outpost in real folders. Each test script
 # sources this, calls its checks, and ends with `finish`.
 set -u
-OUTPOST="${BUILD:?}/outpost"
+# outpost as built with ASan and UBSan; the product itself where a test reads
+# the program's own system calls, among which the sanitizers' would be.
+OUTPOST_PRODUCT="${BUILD:?}/outpost"
+OUTPOST="$BUILD/outpost_sanitized"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 failures=0

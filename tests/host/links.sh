@@ -4,8 +4,9 @@
 # (absolute and relative, dangling or not, to files and to folders), FIFOs,
 # devices and sockets, as OUTPOST.CFG, DOOR.SYS, OUTPOST.BAT and the board
 # folder, and names two files answer to. Every row runs twice at once: with
-# the kernel's openat2 and as on a kernel without it (the walk by hand). The
-# kernel runs are traced: no path is looked up but beneath a drive's root.
+# the kernel's openat2 and as on a kernel without it (the walk by hand, under
+# the sanitizers). The kernel runs are traced: no path is looked up but
+# beneath a drive's root.
 source "$(dirname "$0")/lib.sh"
 command -v strace > /dev/null || { echo "FAIL: strace is needed"; exit 1; }
 
@@ -155,12 +156,13 @@ done
 for i in "${!names[@]}"; do
   for way in k w; do
     d="$WORK/$way$i/drive"
-    if [ $way = k ]; then
+    if [ $way = k ]; then  # the product: its own calls are traced
       OUTPOST_WRAP=(strace -f -qq -o "$WORK/$way$i.trace" -e trace=%file,openat2)
+      OUTPOST=$OUTPOST_PRODUCT start_outpost "$way$i" "$d/HALBERD" OUTPOST_DRIVE_C="$d"
     else
       OUTPOST_WRAP=(/usr/bin/python3 "$SOURCE/tests/host/without_openat2.py")
+      start_outpost "$way$i" "$d/HALBERD" OUTPOST_DRIVE_C="$d"
     fi
-    start_outpost "$way$i" "$d/HALBERD" OUTPOST_DRIVE_C="$d"
   done
 done
 wait
