@@ -113,5 +113,9 @@ run_freedos_cases() {
   done
 }
 
+# report_row NUMBER LOCATION: the report's row of an 80-column screen, from
+# after its opening bar.
+report_row() { printf 'Error %s  at pgm-ctr: %-*s|' "$1" $((80 - 20 - ${#1})) "$2"; }
+
 # serial CASE: what the case's batch wrote to COM1, without CR.
 serial() { file_text "$WORK/$1/run/serial.txt"; }

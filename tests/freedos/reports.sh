@@ -54,7 +54,7 @@ run_freedos_cases -- no_door short_door no_board no_drive full_none full_late
 for row in "${cases[@]}" "full_none|19|A:\\BOARD|61|430" "full_late|19|A:\\BOARD|61|740"; do
   IFS='|' read -r name lines board number location <<< "$row"
   expect_equal "$name: COM1 (ERRORLEVEL)" "$(printf 'boot\n%s\nend' "$number")" "$(serial "$name")"
-  expect_report "$name" "$WORK/$name/run/SCREEN.DAT" "Error $number  at pgm-ctr: $location $(printf '%*s' $((54 - ${#location} + 3)) '')|"
+  expect_report "$name" "$WORK/$name/run/SCREEN.DAT" "$(report_row "$number" "$location")"
 done
 for name in no_door short_door no_board no_drive; do
   taken "$WORK/$name" 'A:\BOARD\OUTPOST.BAT' "$WORK/$name.bat"

@@ -28,7 +28,7 @@ run_freedos_cases --readonly -- launch setup
 for row in "${cases[@]}"; do
   IFS='|' read -r name files number location <<< "$row"
   expect_equal "$name: COM1 (ERRORLEVEL)" "$(printf 'boot\n%s\nend' "$number")" "$(serial "$name")"
-  expect_report "$name" "$WORK/$name/run/SCREEN.DAT" "Error $number  at pgm-ctr: $location $(printf '%*s' $((57 - ${#location})) '')|"
+  expect_report "$name" "$WORK/$name/run/SCREEN.DAT" "$(report_row "$number" "$location")"
   screen_text "$WORK/$name/run/SCREEN.DAT" > "$WORK/$name.screen"
   expect_equal "$name: no question from the kernel's handler" "" "$(grep -a -i 'abort\|retry' "$WORK/$name.screen")"
   cmp -s "$WORK/$name/A.IMG" "$WORK/$name/run/A.IMG" && pass || fail "$name: the floppy changed"
