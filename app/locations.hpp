@@ -53,7 +53,6 @@ enum Step : Location {
     // door.sys with the launch's own steps and locations.
     stepCheckConfig = 800,
     stepCheckSecondBoard = 810,
-    stepCheckMainBoard = 820,
     stepCheckStartBatch = 830,
     stepCheckDropFile = 840,
 };
