@@ -224,6 +224,8 @@ def attempt(case, run, options, keys):
 
 
 def main():
+    # A runner stopped by the test's timeout still stops its qemu (finally).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("case failed: the runner was stopped"))
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
     parser.add_argument("--readonly", action="store_true")
