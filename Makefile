@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz deps build clean
+.PHONY: run test bench fuzz deps build clean mutants
 
 deps:
 	@scripts/install-deps.sh
@@ -26,15 +26,21 @@ bench: build
 fuzz: build
 	@scripts/fuzz.sh $(BUILD) 300
 
+# A seeded sample of one-line changes to the product code, each built and
+# tested in scratch copies side by side (MUTANTS, SEED, WORKERS, COMMIT).
+mutants: deps
+	@scripts/mutants.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
 
 .PHONY: dist package
 
-# The archive for a board's file area (OUTP<major><minor><patch>.ZIP) and the FreeDOS package, in $(BUILD)/dist.
-dist: build
+# The whole release: the archive for a board's file area (OUTP<major><minor><patch>.ZIP)
+# and the FreeDOS package in $(BUILD)/dist, and the Debian package in $(BUILD).
+dist: package
 	@cmake --build $(BUILD) --target dist
 
-# The Debian package, in $(BUILD).
+# The Debian package alone, in $(BUILD).
 package: build
 	@cd $(BUILD) && cpack -G DEB

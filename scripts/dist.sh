@@ -32,11 +32,14 @@ def write(path, comment, entries):
     with zipfile.ZipFile(path + ".new", "w") as archive:
         for name, source in entries:
             info = zipfile.ZipInfo(name, date_time=stamp)
-            info.create_system = 0  # MS-DOS: no Unix modes to carry
+            # Made on Unix, so unzip there gives files 0644 and folders 0755;
+            # the low byte keeps the DOS attributes (10h: a directory).
+            info.create_system = 3
             if source is None:
-                info.external_attr = 0x10  # a directory
+                info.external_attr = 0o40755 << 16 | 0x10
                 archive.writestr(info, b"")
                 continue
+            info.external_attr = 0o100644 << 16
             info.compress_type = zipfile.ZIP_DEFLATED
             with open(source, "rb") as f:
                 archive.writestr(info, f.read(), compresslevel=9)

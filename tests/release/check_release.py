@@ -6,7 +6,10 @@ usage: check_release.py ARCHIVE FREEDOS.ZIP OUTPOST.COM VERSION EPOCH ERROR-NUMB
 import io
 import os
 import re
+import stat
+import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 
@@ -49,6 +52,23 @@ for zip_name, z in ((archive_name, archive), ("FreeDOS package", freedos)):
         for part in info.filename.rstrip("/").split("/"):
             if not re.fullmatch(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?", part):
                 fail("%s: %s is no DOS 8.3 name" % (zip_name, info.filename))
+
+# Unpacked by Info-ZIP's unzip on Linux, under a umask that would hide a
+# missing mode: files 0644, folders 0755, as a file area and Debian expect.
+for zip_name, path in ((archive_name, archive_path), ("FreeDOS package", freedos_path)):
+    with tempfile.TemporaryDirectory() as folder:
+        unpacked = subprocess.run(["sh", "-c", 'umask 077 && unzip -qq -o "$0" -d "$1"', path, folder],
+                                  capture_output=True, text=True)
+        if unpacked.returncode != 0:
+            fail("%s: unzip failed: %s" % (zip_name, unpacked.stderr.strip()))
+        for root, dirs, files in os.walk(folder):
+            for name in dirs + files:
+                full = os.path.join(root, name)
+                mode = stat.S_IMODE(os.lstat(full).st_mode)
+                want = 0o755 if os.path.isdir(full) else 0o644
+                if mode != want:
+                    fail("%s: %s unpacks with mode %04o, not %04o"
+                         % (zip_name, os.path.relpath(full, folder), mode, want))
 
 read = lambda z, name: z.read(name) if name in z.namelist() else b""
 if read(archive, "OUTPOST.COM") != com:
@@ -137,7 +157,10 @@ for phrase in ("HANDOVER.BAT", "STARTBBS.BAT", "IF ERRORLEVEL 1 GOTO failed", "8
                "DEL OUTPOST.CFG", "D:\\HALBERD2", "MULTI-NODE", "C:\\HALBERD\\NODE2",
                "Never answer the third setup question with HANDOVER.BAT",
                "round for ever", "hang at the setup questions", "never starts",
-               "OUTPOST /?", "EXIT STATUS", "TROUBLESHOOTING BY ERROR NUMBER", "TROUBLESHOOTING BY SYMPTOM"):
+               "OUTPOST /?", "EXIT STATUS", "TROUBLESHOOTING BY ERROR NUMBER", "TROUBLESHOOTING BY SYMPTOM",
+               "OUTPOST /CHECK", '"Trap:"', '"No trap found."', "DOOR.BAT AND EVENT.BAT", "CD \\HALBERD2\\NODE1",
+               "C:\\HALBERD2\\NODE1", "Ctrl-Break", "UPGRADING", "REMOVING OUTPOST", "FDINST INSTALL OUTPOST.ZIP",
+               "about 53 KB", "other than a tab", "exit to DOS", "shell", "gives 76, not 27"):
     if phrase not in whole:
         fail("OUTPOST.DOC does not say [%s]" % phrase)
 for sample in ("HANDOVER.BAT", "STARTBBS.BAT"):
@@ -157,6 +180,53 @@ if "WHATSNEW.TXT" in texts and not any(version in line for line in texts["WHATSN
     fail("WHATSNEW.TXT does not name %s" % version)
 if not any("MIT" in line for line in texts["LICENSE.TXT"]):
     fail("LICENSE.TXT is not the MIT licence")
+
+# The licence names a year (not after the release's) and a holder.
+release_year = time.gmtime(int(epoch)).tm_year
+notices = [re.fullmatch(r"Copyright \(c\) (\d{4}) (\S.*)", line) for line in texts["LICENSE.TXT"]]
+notices = [match for match in notices if match]
+if not notices:
+    fail("LICENSE.TXT has no line 'Copyright (c) <year> <holder>'")
+for match in notices:
+    if not 1980 <= int(match.group(1)) <= release_year:
+        fail("LICENSE.TXT: the year %s is not one up to the release's, %d" % (match.group(1), release_year))
+
+# One version: every dotted version a sysop reads is this one (WHATSNEW.TXT
+# alone may name earlier builds, below its first heading), and the setup
+# banner's OUTPOST,V<major>.<minor> agrees with it.
+major_minor = ".".join(version.split(".")[:2])
+for name, lines in texts.items():
+    for number, line in enumerate(lines, 1):
+        for other in re.findall(r"(?<![\d.])\d+\.\d+\.\d+(?![\d.])", line):
+            if other != version and name != "WHATSNEW.TXT":
+                fail("%s line %d names version %s, not %s" % (name, number, other, version))
+        for banner in re.findall(r"OUTPOST,V(\d+\.\d+)", line):
+            if banner != major_minor:
+                fail("%s line %d: OUTPOST,V%s, not V%s" % (name, number, banner, major_minor))
+headings = [line for line in texts["WHATSNEW.TXT"] if re.match(r"\d+\.\d+\.\d+ \(", line)]
+if not headings or not headings[0].startswith(version + " ("):
+    fail("WHATSNEW.TXT's first entry is %s, not %s" % (headings[:1], version))
+com_text = com.decode("latin-1")
+if ("OUTPOST " + version) not in com_text:
+    fail("OUTPOST.COM does not carry 'OUTPOST %s'" % version)
+for other in set(re.findall(r"(?<![\d.])\d+\.\d+\.\d+(?![\d.])", com_text)) - {version}:
+    fail("OUTPOST.COM names version %s" % other)
+if re.findall(r"OUTPOST,V(\d+\.\d+)", com_text) != [major_minor]:
+    fail("OUTPOST.COM's setup banner: %s, not OUTPOST,V%s" % (re.findall(r"OUTPOST,V[\d.]+", com_text), major_minor))
+
+# No invented address: the project has no home or mail address yet, so its
+# own files name none at all, and nothing shipped (the sources included)
+# points at a domain reserved for examples and tests.
+address = re.compile(r"[\w.+-]+@[\w-]+(?:\.[\w-]+)+|(?:https?|ftp)://\S+|www\.\S+", re.I)
+reserved = re.compile(r"(?:[\w-]+\.)*(?:example\.(?:com|org|net)|[\w-]+\.(?:example|invalid|test|localhost))\b"
+                      r"|@(?:localhost)\b", re.I)
+for name, lines in texts.items():
+    for number, line in enumerate(lines, 1):
+        for found in address.findall(line):
+            fail("%s line %d: an address (%s) where the project has none" % (name, number, found))
+for path, data in [(n, sources.read(n)) for n in sorted(names) if not n.endswith("/")]:
+    for found in set(reserved.findall(data.decode("latin-1"))):
+        fail("SOURCES.ZIP: %s names the invented address %s" % (path, found))
 
 print("%d archive rules broken" % len(failures))
 sys.exit(1 if failures else 0)

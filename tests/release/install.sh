@@ -9,24 +9,27 @@ source "$(dirname "$0")/lib.sh"
 prefix="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$prefix" > "$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install"; }
 expected_files="bin/outpost
-share/doc/outpost/LICENSE
 share/doc/outpost/OUTPOST.DOC
 share/doc/outpost/WHATSNEW.TXT
-share/man/man1/outpost.1
+share/doc/outpost/changelog.Debian.gz
+share/doc/outpost/copyright
+share/lintian/overrides/outpost
+share/man/man1/outpost.1.gz
 share/outpost/HANDOVER.BAT
 share/outpost/OUTPOST.COM
 share/outpost/STARTBBS.BAT"
-expect_equal "the installed files" "$expected_files" "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)"
-expect_equal "outpost is stripped" "" "$(readelf -S "$prefix/bin/outpost" | grep -o '\.symtab\|\.debug_info' | head -1)"
+expect_equal "the installed files" "$expected_files" "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
+expect_equal "outpost is stripped, also of .comment" "" \
+  "$(readelf -S "$prefix/bin/outpost" | grep -o '\.symtab\|\.debug_info\|\.comment\|\.note ' | head -1)"
 [ -x "$prefix/bin/outpost" ] && pass || fail "outpost is executable"
 cmp -s "$BUILD/OUTPOST.COM" "$prefix/share/outpost/OUTPOST.COM" && pass || fail "OUTPOST.COM as built"
 cmp -s "$BUILD/release/OUTPOST.DOC" "$prefix/share/doc/outpost/OUTPOST.DOC" && pass || fail "the manual as in the archive"
 
-man_page="$prefix/share/man/man1/outpost.1"
+man_page="$prefix/share/man/man1/outpost.1.gz"
 MANWIDTH=80 man --warnings -l "$man_page" > "$WORK/man.txt" 2> "$WORK/man.err"
 expect_equal "man -l: status" 0 "$?"
 expect_equal "man -l: warnings" "" "$(cat "$WORK/man.err")"
-expect_equal "groff -ww: warnings" "" "$(groff -man -ww -z "$man_page" 2>&1)"
+expect_equal "groff -ww: warnings" "" "$(zcat "$man_page" | groff -man -ww -z 2>&1)"
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES "SEE ALSO"; do
   grep -qx "$heading" "$WORK/man.txt" && pass || fail "the man page has no $heading"
 done
@@ -49,18 +52,18 @@ expect_same_file "the README's example: the script" "$WORK/expected.bat" "$srv/H
 # The Debian package.
 cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" > "$WORK/cpack.log" 2>&1 || { cat "$WORK/cpack.log"; fail "cpack"; }
 arch=$(dpkg --print-architecture)
-deb="$WORK/pkg/outpost_${VERSION}_${arch}.deb"
+deb="$WORK/pkg/outpost_${VERSION}-1_${arch}.deb"
 [ -f "$deb" ] && pass || fail "the package is called $(basename "$deb") ($(ls "$WORK/pkg"))"
 field() { dpkg-deb -f "$deb" "$1"; }
 expect_equal "Package" outpost "$(field Package)"
-expect_equal "Version" "$VERSION" "$(field Version)"
+expect_equal "Version: the release's, Debian revision 1" "$VERSION-1" "$(field Version)"
 expect_equal "Architecture" "$arch" "$(field Architecture)"
 expect_equal "Depends (a static program needs none)" "" "$(field Depends)$(field Pre-Depends)"
 [ -n "$(field Maintainer)" ] && pass || fail "a maintainer"
 field Description | head -1 | grep -q 'second board' && pass || fail "a description"
 dpkg-deb -I "$deb" | grep -q '^ Description:' && pass || fail "dpkg-deb -I shows the control data"
 expect_equal "the package's files" "$(echo "$expected_files" | sed 's|^|./usr/|')" \
-  "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)"
+  "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | LC_ALL=C sort)"
 root="$WORK/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status"

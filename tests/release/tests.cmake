@@ -2,7 +2,7 @@
 # The release: the archives, the help of both programs, the install, the
 # package, and a board installed from the archive as the manual says.
 set(RELEASE_ENV "BUILD=${CMAKE_BINARY_DIR}" "SOURCE=${CMAKE_SOURCE_DIR}" "VERSION=${PROJECT_VERSION}" "ARCHIVE=${OUTPOST_ARCHIVE}")
-foreach(script archive host_options install rebuild dos_help from_archive)
+foreach(script archive host_options install package rebuild dos_help from_archive)
   add_test(NAME release.${script} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh)
   set_tests_properties(release.${script} PROPERTIES TIMEOUT 300 ENVIRONMENT "${RELEASE_ENV}")
 endforeach()
