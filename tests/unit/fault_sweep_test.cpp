@@ -18,22 +18,45 @@ void firstRunBoard() {
     fake::typeText("C:\\BBS\rC:\\BBS2\rGO.BAT\r");
 }
 
-// What an undisturbed run must do, stated here: its DOS calls in order and
-// the files it leaves. The run itself is checked against it first.
+// What an undisturbed run must do, stated here: its DOS calls in order, the
+// files it leaves, and the step of each file call. The run itself is checked
+// against it first.
 struct Reference {
     std::vector<std::string> calls;
     std::map<std::string, std::string> files;
+    std::vector<int> locations;  // of each file call's step, as the report gives it
 };
+
+std::vector<int> launchLocations() {
+    std::vector<int> locations = {10, 10, 10,            // the probe's open, mode R
+                                  20, 20, 20, 30,        // its length, its close
+                                  300, 300, 300, 300,    // OUTPOST.CFG opened to read
+                                  340,                   // and closed
+                                  350, 350, 350, 350,    // DOOR.SYS opened to read
+                                  380, 390,              // its second block, its close
+                                  400,                   // the board folder
+                                  420, 420, 420};        // OUTPOST.BAT created
+    for (int piece = 0; piece < 33; ++piece) locations.push_back(430 + 10 * piece);
+    locations.push_back(760);
+    return locations;
+}
 
 Reference launchReference() {
     return {boards::launchRunCalls(),
             {{"C:\\HALBERD\\OUTPOST.CFG", boards::standardConfig},
              {"C:\\HALBERD\\DOOR.SYS", boards::dropFile("38400", "45")},
-             {"C:\\HALBERD2\\OUTPOST.BAT", boards::script()}}};
+             {"C:\\HALBERD2\\OUTPOST.BAT", boards::script()}},
+            launchLocations()};
 }
 
 Reference setupReference() {
-    return {boards::setupRunCalls(), {{"C:\\HALBERD\\OUTPOST.CFG", "C:\\BBS\r\nC:\\BBS2\r\nGO.BAT\r\n"}}};
+    return {boards::setupRunCalls(),
+            {{"C:\\HALBERD\\OUTPOST.CFG", "C:\\BBS\r\nC:\\BBS2\r\nGO.BAT\r\n"}},
+            {10, 10, 10, 10,                 // the probe: no file, so one is made
+             20, 20, 20, 40,                 // its length, its close before the dialogue
+             150, 150, 150,                  // OUTPOST.CFG created
+             160, 170, 180, 190, 200, 210,   // each answer, each line end
+             220}};
 }
 
 std::map<std::string, std::string> filesNow() {
@@ -119,7 +142,7 @@ void sweep(void (*arrange)(), const Reference& expected, const char* runName, co
             ASSERT_TRUE(fake::faultFired()) << what;
             EXPECT_EQ(outcome.error, failure.expected) << what;
             EXPECT_EQ(outcome.status, failure.expected) << what;
-            EXPECT_GT(outcome.location, 0) << what;
+            EXPECT_EQ(outcome.location, reference.locations[n]) << what;
             EXPECT_EQ(fake::openHandles(), 0) << what;
             EXPECT_FALSE(fake::criticalHandlerInstalled()) << what;
             // The calls before the failing one are the clean run's, and none follow it
@@ -162,17 +185,7 @@ TEST(FaultSweep, EachFailureCarriesTheLocationOfItsStep) {
         fake::setFault({static_cast<int>(n), fake::FaultKind::dosCode, 5, ""});
         locations.push_back(runWholeProgram().location);
     }
-    std::vector<int> expected = {10, 10, 10,            // the probe's open, mode R
-                                 20, 20, 20, 30,        // its length, its close
-                                 300, 300, 300, 300,    // OUTPOST.CFG opened to read
-                                 340,                   // and closed
-                                 350, 350, 350, 350,    // DOOR.SYS opened to read
-                                 380, 390,              // its second block, its close
-                                 400,                   // the board folder
-                                 420, 420, 420};        // OUTPOST.BAT created
-    for (int piece = 0; piece < 33; ++piece) expected.push_back(430 + 10 * piece);
-    expected.push_back(760);
-    EXPECT_EQ(locations, expected);
+    EXPECT_EQ(locations, launchReference().locations);
 }
 
 void poolSweep(void (*arrange)(), const char* runName, const std::vector<int>& expected) {
