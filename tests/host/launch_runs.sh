@@ -109,14 +109,14 @@ expect_no_file "NUL bytes as the speed: no script" "$WORK/inject/HALBERD2/OUTPOS
 hostile() {  # NAME CONFIG-FILE DROP-FILE [EXACT-STATUS]
   rm -rf "$WORK/hostile"; mkdir -p "$WORK/hostile/drive/HALBERD" "$WORK/hostile/drive/HALBERD2"
   cp "$2" "$WORK/hostile/drive/HALBERD/OUTPOST.CFG"; cp "$3" "$WORK/hostile/drive/HALBERD/DOOR.SYS"
-  touch "$WORK/.mark"; sleep 0.01
+  outside_drive > "$WORK/outside.before"
   run_outpost "$WORK/hostile/drive/HALBERD" OUTPOST_DRIVE_C="$WORK/hostile/drive"
   case $status in 0|5|7|13|14|15|27|51|53|54|55|57|61|62|64|67|7[0-6]) pass ;; *) fail "$1: status $status" ;; esac
   [ $# -ge 4 ] && expect_equal "$1: status" "$4" "$status"
-  local outside
-  outside=$(find "$WORK" -newer "$WORK/.mark" -type f -not -path "$WORK/hostile/drive/*" -not -name '.*' | head -3)
-  expect_equal "$1: nothing written outside the drive" "" "$outside"
+  outside_drive > "$WORK/outside.after"
+  expect_same_file "$1: nothing written outside the drive" "$WORK/outside.before" "$WORK/outside.after"
 }
+outside_drive() { tree_state "$WORK" | grep -v '\./hostile/drive\(/\|$\)' | grep -v '\./outside\.'; }
 drop_file 1 2 31 > "$WORK/good.sys"
 printf 'C:\\HALBERD\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/good.cfg"
 head -c 10485760 /dev/urandom > "$WORK/random.bin"
@@ -134,6 +134,71 @@ hostile "board folder at the root" "$WORK/slash.cfg" "$WORK/good.sys" 0
 expect_equal "the root's script" '..\..\x' "$(sed -n 14p "$WORK/hostile/drive/OUTPOST.BAT" | tr -d '\r')"
 hostile "board folder on a missing drive" "$WORK/drive.cfg" "$WORK/good.sys" 76
 hostile "NUL and 1Ah in config" "$WORK/nul.cfg" "$WORK/good.sys"
+
+# Drives that cannot be: refused at once with status 76 and the reason,
+# nothing written. NAME | DRIVES (beside C: = $WORK/bad) | MESSAGE
+touch "$WORK/a-file"
+bad_drives=(
+  "a missing folder|OUTPOST_DRIVE_D=$WORK/none|outpost: OUTPOST_DRIVE_D is not a folder: $WORK/none"
+  "a regular file|OUTPOST_DRIVE_D=$WORK/a-file|outpost: OUTPOST_DRIVE_D is not a folder: $WORK/a-file"
+  "an empty name|OUTPOST_DRIVE_B=|outpost: OUTPOST_DRIVE_B is not a folder: "
+  "a link to a file|OUTPOST_DRIVE_Z=$WORK/bad/HALBERD/door.sys|outpost: OUTPOST_DRIVE_Z is not a folder: $WORK/bad/HALBERD/door.sys"
+  "the start folder on no drive|OUTPOST_DRIVE_C=$WORK/bad/HALBERD2|outpost: the start folder lies on no drive; set OUTPOST_DRIVE_<L> to a folder that holds it"
+)
+make_board "$WORK/bad"
+tree_state "$WORK/bad" > "$WORK/bad.before"
+for row in "${bad_drives[@]}"; do
+  IFS='|' read -r name drive message <<< "$row"
+  run_outpost "$WORK/bad/HALBERD" OUTPOST_DRIVE_C="$WORK/bad" "$drive"
+  expect_equal "drive as $name: status" 76 "$status"
+  expect_equal "drive as $name: the reason" "$message" "$output"
+  tree_state "$WORK/bad" > "$WORK/bad.after"
+  expect_same_file "drive as $name: nothing written" "$WORK/bad.before" "$WORK/bad.after"
+done
+
+# Nested drive roots: the start folder lies on the drive with the longest
+# root, whichever letter it has; a board named without a drive is on it.
+for order in "C D" "D C"; do
+  read -r outer inner <<< "$order"
+  rm -rf "$WORK/nest"; make_board "$WORK/nest"; make_board "$WORK/nest/in"
+  printf '\\HALBERD\r\n\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/nest/in/HALBERD/OUTPOST.CFG"
+  run_outpost "$WORK/nest/in/HALBERD" "OUTPOST_DRIVE_$outer=$WORK/nest" "OUTPOST_DRIVE_$inner=$WORK/nest/in"
+  expect_equal "nested roots, $inner: inside $outer: status" 0 "$status"
+  script_file "$WORK/expected" '\HALBERD2' 38400 45 '\HALBERD' GO.BAT
+  expect_same_file "nested roots, $inner: inside $outer: the script on $inner:" "$WORK/expected" "$WORK/nest/in/HALBERD2/OUTPOST.BAT"
+  expect_no_file "nested roots, $inner: inside $outer: none on $outer:" "$WORK/nest/HALBERD2/OUTPOST.BAT"
+done
+
+# Standard input closed: the first file opened gets descriptor 0, and that is
+# no failure.
+make_board "$WORK/closed"
+output=$(cd "$WORK/closed/HALBERD" && OUTPOST_DRIVE_C="$WORK/closed" timeout 20 "$OUTPOST" <&- 2>&1)
+expect_equal "standard input closed: status" 0 "$?"
+expect_equal "standard input closed: nothing said" "" "$output"
+script_file "$WORK/expected" 'C:\HALBERD2' 38400 45 'C:\HALBERD' GO.BAT
+expect_same_file "standard input closed: the script" "$WORK/expected" "$WORK/closed/HALBERD2/OUTPOST.BAT"
+
+# Each folder is read at most once in a run, also after the run's own
+# create: the reads of a run under strace (each whole read of a folder ends
+# with a getdents64 that returns 0), counted per folder.
+# NAME | SHELL LINES ON THE STANDARD BOARD IN $b | ANSWERS ON STANDARD INPUT | FOLDER READS
+read_cases=(
+  "a launch|:||C:\\ 1, C:\\HALBERD 1, C:\\HALBERD2 1"
+  "a launch over an earlier script|echo old > \$b/HALBERD2/outpost.bat||C:\\ 1, C:\\HALBERD 1, C:\\HALBERD2 1"
+  "a launch by other spellings|printf 'c:\\\\halberd\\r\\n..\\\\halberd2\\r\\nGO.BAT\\r\\n' > \$b/HALBERD/OUTPOST.CFG||C:\\ 1, C:\\HALBERD 1, C:\\HALBERD2 1"
+  "a board on the main board's folder|printf 'C:\\\\HALBERD\\r\\nC:\\\\HALBERD\\r\\nGO.BAT\\r\\n' > \$b/HALBERD/OUTPOST.CFG||C:\\ 1, C:\\HALBERD 1"
+  "a setup run|rm \$b/HALBERD/OUTPOST.CFG|C:\\B\\n\\nGO.BAT\\n|C:\\ 1, C:\\HALBERD 1"
+)
+for row in "${read_cases[@]}"; do
+  IFS='|' read -r name change answers want <<< "$row"
+  b="$WORK/reads"; rm -rf "$b"; make_board "$b"; eval "$change"
+  (cd "$b/HALBERD" && printf "$answers" | OUTPOST_DRIVE_C="$b" timeout 20 \
+    strace -qq -y -e trace=getdents64 -o "$WORK/reads.trace" "$OUTPOST_PRODUCT" > /dev/null 2>&1)
+  expect_equal "$name: status" 0 "$?"
+  reads=$(grep -E '^getdents64\(.*= 0$' "$WORK/reads.trace" | sed -E "s|^getdents64\\([0-9]+<$b/?([^>]*)>.*|C:\\\\\\1|" |
+          sort | uniq -c | awk '{ printf "%s%s %d", sep, $2, $1; sep = ", " }')
+  expect_equal "$name: folder reads" "$want" "$reads"
+done
 
 # A first run without a terminal: keys from standard input, the screen as text.
 mkdir -p "$WORK/setup"

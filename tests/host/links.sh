@@ -39,7 +39,7 @@ row "config: absolute link to a relative one inside" 0 "" \
     'mv HALBERD/OUTPOST.CFG SAVED.CFG; ln -s SAVED.CFG LINK.CFG; ln -s "$d/LINK.CFG" HALBERD/OUTPOST.CFG' \
     'expect_same_file "$1: script" "$WORK/standard.bat" "$d/HALBERD2/OUTPOST.BAT"'
 row "config: absolute link into a folder beside the drive's" 75 "Error 75  at pgm-ctr: 10" \
-    'mkdir "${d}2"; mv HALBERD/OUTPOST.CFG "${d}2/SAVED.CFG"; ln -s "${d}2/SAVED.CFG" HALBERD/OUTPOST.CFG'
+    'mkdir "${d}2"; cp HALBERD/OUTPOST.CFG SAVED.CFG; mv HALBERD/OUTPOST.CFG "${d}2/SAVED.CFG"; ln -s "${d}2/SAVED.CFG" HALBERD/OUTPOST.CFG'
 row "config: absolute link inside that climbs out" 75 "Error 75  at pgm-ctr: 10" \
     "$config \$d/HALBERD/../../../outside/config HALBERD/OUTPOST.CFG"
 row "config: absolute dangling link inside the drive" 75 "Error 75  at pgm-ctr: 10" "$config \$d/NEW.CFG HALBERD/OUTPOST.CFG"
