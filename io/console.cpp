@@ -14,8 +14,7 @@ constexpr uint8_t windowLines = 24;
 constexpr uint8_t screenLines = 25;
 
 void fillLine(uint8_t line) {
-    uint8_t row = static_cast<uint8_t>(line - 1);
-    for (uint8_t column = 0; column < console.columns; ++column) machine::writeCell(row, column, ' ', textAttribute);
+    machine::writeCells(static_cast<uint8_t>(line - 1), 0, nullptr, console.columns, textAttribute);
 }
 
 void scrollWindow() {
@@ -47,13 +46,19 @@ void cursorLeft() {
     }
 }
 
-void storeCharacter(uint8_t character) {
-    machine::writeCell(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1), character,
-                       textAttribute);
-    if (console.column == console.columns)
+// Writes a run of characters that fits on the line, and moves on past it.
+void storeRun(const char* run, uint8_t length) {
+    machine::writeCells(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1), run, length,
+                        textAttribute);
+    if (console.column + length > console.columns)
         lineBreak();
     else
-        ++console.column;
+        console.column = static_cast<uint8_t>(console.column + length);
+}
+
+void storeCharacter(uint8_t character) {
+    char cell = static_cast<char>(character);
+    storeRun(&cell, 1);
 }
 
 void home() {
@@ -120,15 +125,26 @@ void consoleHideCursor() {
     machine::hideCursor();
 }
 
+// Characters from a blank on go to the screen a run at a time, each run as
+// far as the line goes; the bytes below a blank one by one.
 void screenWrite(TextView characters) {
-    for (uint16_t i = 0; i < characters.length; ++i) writeOne(static_cast<uint8_t>(characters.bytes[i]));
+    const char* at = characters.bytes;
+    const char* end = at + characters.length;
+    while (at != end) {
+        const char* run = at;
+        uint8_t room = static_cast<uint8_t>(console.columns - console.column + 1);
+        while (at != end && static_cast<uint8_t>(*at) >= ' ' && at - run != room) ++at;
+        if (at == run)
+            writeOne(static_cast<uint8_t>(*at++));
+        else
+            storeRun(run, static_cast<uint8_t>(at - run));
+    }
     if (console.cursorVisible) showCursorWhereItIs();
 }
 
 void clearScreen() {
     home();
-    for (uint8_t line = 1; line <= screenLines; ++line) fillLine(line);
-    home();
+    machine::writeCells(0, 0, nullptr, static_cast<uint16_t>(screenLines * console.columns), textAttribute);
 }
 
 void printText(TextView text) {

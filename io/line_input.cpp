@@ -27,7 +27,8 @@ StringValue promptedLineInput(TextView prompt, bool omitQuestionMark, bool omitL
     screenWrite(prompt);
     if (!omitQuestionMark) screenWrite(text("? "));
 
-    static char typed[longestReadValue];  // static: see gathered in text_record.cpp
+    // Static, and not zeroed at the start: see gathered in text_record.cpp.
+    __attribute__((section(".bss.noinit"))) static char typed[longestReadValue];
     uint16_t length = 0;
     consoleShowCursor();
 

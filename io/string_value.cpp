@@ -31,14 +31,25 @@ StringValue StringValue::withLength(uint16_t length, Location at) {
     return value;
 }
 
-StringValue copyString(TextView value, Location at) { return concatStrings(value, TextView{nullptr, 0}, at); }
+namespace {
+
+char* copyBytes(char* to, TextView from) {
+    for (uint16_t i = 0; i < from.length; ++i) *to++ = from.bytes[i];
+    return to;
+}
+
+}  // namespace
+
+StringValue copyString(TextView value, Location at) {
+    StringValue copy = StringValue::withLength(value.length, at);
+    copyBytes(copy.bytes(), value);
+    return copy;
+}
 
 StringValue concatStrings(TextView a, TextView b, Location at) {
     if (static_cast<uint32_t>(a.length) + b.length > longestValue) runError(errorValueTooLong, at);
     StringValue joined = StringValue::withLength(static_cast<uint16_t>(a.length + b.length), at);
-    char* out = joined.bytes();
-    for (uint16_t i = 0; i < a.length; ++i) *out++ = a.bytes[i];
-    for (uint16_t i = 0; i < b.length; ++i) *out++ = b.bytes[i];
+    copyBytes(copyBytes(joined.bytes(), a), b);
     return joined;
 }
 

@@ -1,5 +1,7 @@
-// Both readers share one byte reader over the channel's 128-byte buffer; the
-// end of data (the file's end or a 1Ah) is never passed, so it stays for good.
+// Both readers gather a run in one tight loop over the channel's 128-byte
+// buffer, which stops only at a byte that may end the run. Each byte is looked
+// at where a reader of one byte at a time would look at it, so every block is
+// read in the same step; the end of data (the file's end or a 1Ah) is never passed.
 #include "io/text_record.hpp"
 
 #include "fail/run_error.hpp"
@@ -10,10 +12,18 @@
 namespace {
 
 constexpr int endOfData = -1;
+constexpr int valueFull = -2;  // the 255th byte was taken; nothing after it looked at
 constexpr char quote = '"';
 constexpr char comma = ',';
 constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
+
+// The bytes that end each kind of run, besides the end of data, three to a
+// kind. None lies above the comma, so most bytes are passed with one comparison.
+constexpr char lineEnders[] = "\r\r\r";
+constexpr char fieldEnders[] = ",\r\n";
+constexpr char quotedEnders[] = "\"\"\"";
+constexpr uint8_t highestEnder = static_cast<uint8_t>(comma);
 
 void writeBytes(Channel& channel, const char* bytes, uint16_t count, Location at) {
     (void)valueOrFail(dosWrite(channel.handle, bytes, count), at);
@@ -26,48 +36,103 @@ int peekByte(Channel& channel, Location at) {
     return byte == endMarker ? endOfData : byte;
 }
 
-int takeByte(Channel& channel, Location at) {
-    int byte = peekByte(channel, at);
-    if (byte != endOfData) ++channel.readIndex;
-    return byte;
-}
-
-// Takes the next byte only when it is `wanted`.
-bool takeIf(Channel& channel, char wanted, Location at) {
-    if (peekByte(channel, at) != static_cast<uint8_t>(wanted)) return false;
-    ++channel.readIndex;
-    return true;
+// Takes the bytes that are among `set` (zero-terminated); the next byte, looked at.
+int takeAny(Channel& channel, const char* set, Location at) {
+    for (;;) {
+        int byte = peekByte(channel, at);
+        const char* member = set;
+        while (*member != '\0' && *member != byte) ++member;
+        if (*member == '\0') return byte;
+        ++channel.readIndex;
+    }
 }
 
 void takeLineFeeds(Channel& channel, Location at) {
-    while (takeIf(channel, lineFeed, at)) {
+    for (;;) {
+        if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);
+        if (channel.buffer[channel.readIndex] != lineFeed) return;
+        ++channel.readIndex;
     }
 }
 
 // What follows the byte that ended a field.
-void takeDelimiter(Channel& channel, char ender, Location at) {
+void takeDelimiter(Channel& channel, int ender, Location at) {
     if (ender == quote) {
-        while (takeIf(channel, ' ', at) || takeIf(channel, '\t', at)) {
-        }
-        int next = peekByte(channel, at);
+        int next = takeAny(channel, " \t", at);
         if (next != comma && next != carriageReturn && next != lineFeed) return;
-        ender = static_cast<char>(takeByte(channel, at));
+        ++channel.readIndex;
+        ender = next;
     }
     if (ender == carriageReturn) {
         takeLineFeeds(channel, at);
     } else if (ender == lineFeed) {
-        if (takeIf(channel, carriageReturn, at) || takeIf(channel, lineFeed, at)) takeLineFeeds(channel, at);
+        int next = peekByte(channel, at);
+        if (next == carriageReturn || next == lineFeed) {
+            ++channel.readIndex;
+            takeLineFeeds(channel, at);
+        }
     }
 }
 
 // Where a field or line is gathered before it becomes a value. Kept out of
-// the stack frames: on DOS a frame past 128 bytes makes every local's address longer.
-char gathered[longestReadValue];
+// the stack frames: on DOS a frame past 128 bytes makes every local's address
+// longer. Never read beyond what was gathered, so the start need not zero it.
+__attribute__((section(".bss.noinit"))) char gathered[longestReadValue];
 
-// The bytes gathered so far as a new value.
-StringValue valueOf(const char* bytes, uint16_t length, Location at) {
-    return copyString(TextView{bytes, length}, at);
+// Bytes of gathered in use.
+uint16_t gatheredLength;
+
+// Takes bytes into gathered, up to the next of the enders or the end of data
+// (looked at, not taken) or the 255th byte: that ender, endOfData or valueFull.
+int gather(Channel& channel, const char* enders, Location at) {
+    uint16_t length = gatheredLength;
+    uint16_t index = channel.readIndex;
+    int ender;
+    for (;;) {
+        if (length == longestReadValue) {
+            ender = valueFull;
+            break;
+        }
+        if (index >= readBlockBytes) {
+            fillReadBuffer(channel, at);
+            index = 0;
+        }
+        uint8_t byte = channel.buffer[index];
+        if (byte <= highestEnder) {
+            ender = byte;
+            if (byte == endMarker) ender = endOfData;
+            const uint8_t* set = reinterpret_cast<const uint8_t*>(enders);
+            if (ender != byte || byte == set[0] || byte == set[1] || byte == set[2]) break;
+        }
+        gathered[length++] = static_cast<char>(byte);
+        ++index;
+    }
+    channel.readIndex = index;
+    gatheredLength = length;
+    return ender;
 }
+
+// One line into gathered, its CR and the LFs after it taken; its length.
+uint16_t takeLine(Channel& channel, Location at) {
+    gatheredLength = 0;
+    for (;;) {
+        int ender = gather(channel, lineEnders, at);
+        uint16_t length = gatheredLength;
+        if (ender == valueFull) return length;  // a longer line goes on in the next value
+        if (ender == endOfData) {
+            if (length == 0) runError(errorEndOfData, at);
+            return length;
+        }
+        ++channel.readIndex;
+        // A CR after an LF is data, so LF-separated text runs on to the next CR.
+        if (length == 0 || gathered[length - 1] != lineFeed) break;
+        gathered[gatheredLength++] = carriageReturn;
+    }
+    takeLineFeeds(channel, at);
+    return gatheredLength;
+}
+
+StringValue gatheredValue(uint16_t length, Location at) { return copyString(TextView{gathered, length}, at); }
 
 }  // namespace
 
@@ -83,44 +148,23 @@ void endLine(int16_t number, Location at) {
 
 StringValue readField(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
-    char* field = gathered;
-    uint16_t length = 0;
-
-    int byte = takeByte(channel, at);
-    while (byte == ' ') byte = takeByte(channel, at);
+    int byte = takeAny(channel, " ", at);
     if (byte == endOfData) runError(errorEndOfData, at);
-
     bool quoted = byte == quote;
-    if (quoted) byte = takeByte(channel, at);
-    for (;;) {
-        if (byte == endOfData) runError(errorEndOfData, at);
-        if (quoted ? byte == quote : (byte == comma || byte == carriageReturn || byte == lineFeed)) break;
-        field[length++] = static_cast<char>(byte);
-        // The 255th byte ends the field at once; the rest is left for the next read.
-        if (length == longestReadValue) return valueOf(field, length, at);
-        byte = takeByte(channel, at);
+    if (quoted) ++channel.readIndex;
+
+    gatheredLength = 0;
+    int ender = gather(channel, quoted ? quotedEnders : fieldEnders, at);
+    // The 255th byte ends the field at once; the rest is left for the next read.
+    if (ender != valueFull) {
+        if (ender == endOfData) runError(errorEndOfData, at);
+        ++channel.readIndex;
+        takeDelimiter(channel, ender, at);
     }
-    takeDelimiter(channel, static_cast<char>(byte), at);
-    return valueOf(field, length, at);
+    return gatheredValue(gatheredLength, at);
 }
 
 StringValue readLine(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
-    char* line = gathered;
-    uint16_t length = 0;
-
-    for (;;) {
-        int byte = takeByte(channel, at);
-        if (byte == endOfData) {
-            if (length == 0) runError(errorEndOfData, at);
-            return valueOf(line, length, at);
-        }
-        // A CR after an LF is data, so LF-separated text runs on to the next CR.
-        if (byte == carriageReturn && (length == 0 || line[length - 1] != lineFeed)) break;
-        line[length++] = static_cast<char>(byte);
-        // A longer line goes on in the next value, from its 256th byte.
-        if (length == longestReadValue) return valueOf(line, length, at);
-    }
-    takeLineFeeds(channel, at);
-    return valueOf(line, length, at);
+    return gatheredValue(takeLine(channel, at), at);
 }

@@ -42,7 +42,8 @@ uint16_t biosDataWord(uint16_t offset) {
     return value;
 }
 
-uint16_t cellOffset(uint8_t row, uint8_t column) {
+// Out of line: each cell access would otherwise carry its own copy.
+__attribute__((noinline)) uint16_t cellOffset(uint8_t row, uint8_t column) {
     return static_cast<uint16_t>(pageStart + (row * columns + column) * 2u);
 }
 
@@ -79,6 +80,30 @@ uint16_t readCell(uint8_t row, uint8_t column) {
     uint16_t cell;
     asm volatile("movw %2, %%fs\n\tmovw %%fs:(%1), %0" : "=r"(cell) : "b"(cellOffset(row, column)), "m"(textSegment));
     return cell;
+}
+
+// The cells of a page follow one another row by row, so a run is one pass
+// of stosw. DF is cleared first: a BIOS or DOS call may have left it set.
+void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute) {
+    uint16_t cell = static_cast<uint16_t>(attribute << 8 | ' ');
+    uint16_t offset = cellOffset(row, column);
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %[segment], %%es\n\t"
+        "cld\n\t"
+        "testw %%si, %%si\n\t"
+        "jnz 1f\n\t"
+        "rep stosw\n\t"
+        "jmp 2f\n"
+        "1:\n\t"
+        "lodsb\n\t"
+        "stosw\n\t"
+        "loop 1b\n"
+        "2:\n\t"
+        "popw %%es"
+        : "+S"(characters), "+c"(count), "+a"(cell), "+D"(offset)
+        : [segment] "m"(textSegment)
+        : "memory", "cc");
 }
 
 void placeCursor(uint8_t row, uint8_t column) {

@@ -12,13 +12,11 @@ using interrupts::offsetOf;
 using interrupts::request;
 using Registers = interrupts::Call<DosFunction>;
 
-DosResult answer(bool failed, const Registers& r, uint32_t value) {
-    return failed ? DosResult{true, r.ax, 0} : DosResult{false, 0, value};
-}
-
-DosResult callFile(Registers r) {
+// AX is the error code after a failure and the result after a success; the
+// result of a failure means nothing, so both take AX as it stands.
+__attribute__((noinline)) DosResult callFile(Registers r) {
     bool failed = interrupts::call(r);
-    return answer(failed, r, r.ax);
+    return DosResult{failed, r.ax, r.ax};
 }
 
 }  // namespace
@@ -65,7 +63,7 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
     r.cx = static_cast<uint16_t>(bits >> 16);
     r.dx = static_cast<uint16_t>(bits);
     bool failed = interrupts::call(r);
-    return answer(failed, r, static_cast<uint32_t>(r.dx) << 16 | r.ax);
+    return DosResult{failed, r.ax, static_cast<uint32_t>(r.dx) << 16 | r.ax};
 }
 
 DosResult changeDirectory(const char* path) {

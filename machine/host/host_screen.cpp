@@ -105,6 +105,12 @@ void writeCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute
 
 uint16_t readCell(uint8_t row, uint8_t column) { return row < rows && column < width ? cells[row][column] : 0x0720; }
 
+void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute) {
+    for (int i = 0, at = row * width + column; i < count; ++i, ++at)
+        writeCell(static_cast<uint8_t>(at / width), static_cast<uint8_t>(at % width),
+                  characters == nullptr ? ' ' : static_cast<uint8_t>(characters[i]), attribute);
+}
+
 void placeCursor(uint8_t row, uint8_t column) {
     if (!terminalOut) return;
     drawRow = -1;
