@@ -36,7 +36,7 @@ for row in "${cases[@]}"; do
   IFS='|' read -r arguments want_status want_out want_err <<< "$row"
   # shellcheck disable=SC2086
   (cd "$board" && OUTPOST_DRIVE_C="$WORK/missing" timeout 10 strace -qq -e trace=open,openat,creat,mkdir,chdir,unlink,rename,read \
-     -o "$WORK/calls" "$OUTPOST" $arguments > "$WORK/out" 2> "$WORK/err" < /dev/null)
+     -o "$WORK/calls" "$OUTPOST_PRODUCT" $arguments > "$WORK/out" 2> "$WORK/err" < /dev/null)
   status=$?
   expect_equal "outpost $arguments: status" "$want_status" "$status"
   expect_equal "outpost $arguments: standard output" "$want_out" "$(head -1 "$WORK/out")"
