@@ -65,15 +65,18 @@ machine::DosResult openEntry(const HostFile& file, int flags, machine::Access ac
     if (probe == -ENOENT && (flags & O_TRUNC)) return failure(5);
     if (probe < 0) return fromErrno(-probe);
     struct stat info;
-    bool judged = fstat(probe, &info) == 0;
-    int error = errno;
-    bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;  // also for root
-    if (!judged || !S_ISREG(info.st_mode) || (readOnly && access != machine::Access::read)) {
+    if (fstat(probe, &info) != 0) {
+        int error = errno;
         close(probe);
-        return judged ? failure(5) : fromErrno(error);
+        return fromErrno(error);
+    }
+    bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;  // also for root
+    if (!S_ISREG(info.st_mode) || (readOnly && access != machine::Access::read)) {
+        close(probe);
+        return failure(5);
     }
     int fd = open(("/proc/self/fd/" + std::to_string(probe)).c_str(), flags | O_NOCTTY | O_CLOEXEC);
-    error = errno;
+    int error = errno;
     close(probe);
     if (fd < 0 && error == ENOENT) return openWithoutProc(file, flags, access);
     if (fd < 0) return fromErrno(error);

@@ -3,10 +3,11 @@
 # or makes it choose between two spellings: links inside and outside a drive
 # (absolute and relative, dangling or not, to files and to folders), FIFOs,
 # devices and sockets, as OUTPOST.CFG, DOOR.SYS, OUTPOST.BAT and the board
-# folder, and names two files answer to. Every row runs twice at once: with
-# the kernel's openat2 and as on a kernel without it (the walk by hand, under
-# the sanitizers). The kernel runs are traced: no path is looked up but
-# beneath a drive's root.
+# folder, and names two files answer to. Every row runs three times at once:
+# with the kernel's openat2, as on a kernel without it (the walk by hand,
+# under the sanitizers), and without /proc (where a file judged through
+# O_PATH cannot be opened again through it). The kernel runs are traced: no
+# path is looked up but beneath a drive's root.
 source "$(dirname "$0")/lib.sh"
 command -v strace > /dev/null || { echo "FAIL: strace is needed"; exit 1; }
 
@@ -144,9 +145,10 @@ row "10,000 files: a link out refused" 75 "Error 75  at pgm-ctr: 350" "crowd; $d
 script_file "$WORK/standard.bat" 'C:\HALBERD2' 38400 45 'C:\HALBERD' GO.BAT
 tree_state "$OUT" > "$WORK/outside.before"
 
-# Every row twice: "k" with the kernel's checks (traced), "w" with the walk.
+# Every row three times: "k" with the kernel's checks (traced), "w" with the
+# walk, "p" without /proc.
 for i in "${!names[@]}"; do
-  for way in k w; do
+  for way in k w p; do
     d="$WORK/$way$i/drive"
     make_board "$d"
     (cd "$d" && eval "${setups[$i]}") || fail "${names[$i]}: setup"
@@ -154,14 +156,17 @@ for i in "${!names[@]}"; do
   done
 done
 for i in "${!names[@]}"; do
-  for way in k w; do
+  for way in k w p; do
     d="$WORK/$way$i/drive"
     if [ $way = k ]; then  # the product: its own calls are traced
       OUTPOST_WRAP=(strace -f -qq -o "$WORK/$way$i.trace" -e trace=%file,openat2)
       OUTPOST=$OUTPOST_PRODUCT start_outpost "$way$i" "$d/HALBERD" OUTPOST_DRIVE_C="$d"
-    else
+    elif [ $way = w ]; then
       OUTPOST_WRAP=(/usr/bin/python3 "$SOURCE/tests/host/without_openat2.py")
       start_outpost "$way$i" "$d/HALBERD" OUTPOST_DRIVE_C="$d"
+    else  # the product, as the sanitizers need /proc
+      OUTPOST_WRAP=(unshare -m sh -c 'mount -t tmpfs none /proc && exec "$@"' without-proc)
+      OUTPOST=$OUTPOST_PRODUCT start_outpost "$way$i" "$d/HALBERD" OUTPOST_DRIVE_C="$d"
     fi
   done
 done
@@ -195,7 +200,7 @@ trace_stays_beneath() {
 }
 
 for i in "${!names[@]}"; do
-  for way in k w; do
+  for way in k w p; do
     d="$WORK/$way$i/drive"
     what="${names[$i]} ($way)"
     collect "$way$i"
@@ -211,6 +216,6 @@ for i in "${!names[@]}"; do
 done
 tree_state "$OUT" > "$WORK/outside.after"
 expect_same_file "nothing outside the drives changed or appeared" "$WORK/outside.before" "$WORK/outside.after"
-echo "rows: ${#names[@]}, each with openat2 and without"
+echo "rows: ${#names[@]}, each with openat2, without it and without /proc"
 
 finish
