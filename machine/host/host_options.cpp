@@ -41,7 +41,7 @@ const char helpText[] =
 
 const char versionText[] =
     "outpost " OUTPOST_VERSION "\n"
-    "Copyright (c) the OUTPOST developers. MIT License.\n"
+    "Copyright (c) 2026 the OUTPOST developers. MIT License.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 

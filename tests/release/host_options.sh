@@ -47,7 +47,7 @@ for row in "${cases[@]}"; do
   expect_equal "outpost $arguments: file calls and reads" "" "$(grep -v -e '^+++ exited' "$WORK/calls" | head -3)"
   expect_equal "outpost $arguments: the folder as it was" "$before" "$(snapshot)"
 done
-expect_equal "--version's second line" "Copyright (c) the OUTPOST developers. MIT License." \
+expect_equal "--version's second line" "Copyright (c) 2026 the OUTPOST developers. MIT License." \
   "$("$OUTPOST" --version | sed -n 2p)"
 "$OUTPOST" --help | grep -q "OUTPOST_DRIVE_<L>" && pass || fail "--help names the drive mapping"
 "$OUTPOST" --help > /dev/full 2> "$WORK/err"
