@@ -1,10 +1,13 @@
 # Shared by the tests that run outpost in real folders. Each test script
 # sources this, calls its checks, and ends with `finish`.
 set -u
-# outpost as built with ASan and UBSan; the product itself where a test reads
-# the program's own system calls, among which the sanitizers' would be.
+# The tests of tests/host run outpost as built with ASan and UBSan, and the
+# product itself where they read the program's own system calls (among which
+# the sanitizers' would be); the other tests that share these helpers (the
+# release's) judge the product.
 OUTPOST_PRODUCT="${BUILD:?}/outpost"
-OUTPOST="$BUILD/outpost_sanitized"
+OUTPOST=$OUTPOST_PRODUCT
+[ "$(basename "$(dirname "$(realpath "$0")")")" = host ] && OUTPOST="$BUILD/outpost_sanitized"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 failures=0
