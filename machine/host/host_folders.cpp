@@ -1,7 +1,7 @@
 // The folders beneath the drives' roots as a run has learned them: each one
 // read once, its names kept for the rest of the run and matched as DOS
 // matches them, and the names the run itself creates added. Knows nothing of
-// files' contents or of DOS calls.
+// what the files hold.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
