@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int dropFileLinesAfterSpeed = 17;  // lines 3 to 19
+// door.sys's line of the minutes; lines 1 and 3 to 18 are passed over, none of them kept.
+constexpr int minutesLine = 19;
 
 // The drop file is written by the board from what a caller did, and its two
 // values go into a batch line: a control byte (an LF ends the line there) or
@@ -16,8 +17,8 @@ constexpr int dropFileLinesAfterSpeed = 17;  // lines 3 to 19
 void requireInertValue(TextView value, Location at) {
     for (uint16_t i = 0; i < value.length; ++i) {
         uint8_t byte = static_cast<uint8_t>(value.bytes[i]);
-        if ((byte < 0x20 && byte != '\t') || byte == '|' || byte == '<' || byte == '>')
-            runError(errorUnsafeDropValue, at);
+        // (byte | 2) == '>' holds for '<' and '>' alone.
+        if ((byte < 0x20 && byte != '\t') || byte == '|' || (byte | 2) == '>') runError(errorUnsafeDropValue, at);
     }
 }
 
@@ -33,11 +34,11 @@ void readConfigValues(LaunchInputs& inputs) {
 
 void readDropFileValues(LaunchInputs& inputs) {
     openChannel(text("door.sys"), text("i"), channelRecordLength, onlyChannel, stepDropFileOpen);
-    inputs.minutesText = readLine(onlyChannel, stepDropFileLine1);
+    skipLines(onlyChannel, 1, stepDropFileLine1);
     inputs.baudText = readLine(onlyChannel, stepDropFileSpeed);
     requireInertValue(inputs.baudText.view(), stepCheckSpeed);
-    for (int line = 0; line < dropFileLinesAfterSpeed; ++line)
-        inputs.minutesText = readLine(onlyChannel, stepDropFileLines3To19);
+    skipLines(onlyChannel, minutesLine - 3, stepDropFileLines3To19);
+    inputs.minutesText = readLine(onlyChannel, stepDropFileLines3To19);
     requireInertValue(inputs.minutesText.view(), stepCheckMinutes);
     closeAll(stepDropFileClose);
 }

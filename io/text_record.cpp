@@ -20,9 +20,9 @@ constexpr char lineFeed = '\n';
 
 // The bytes that end each kind of run, besides the end of data, three to a
 // kind. None lies above the comma, so most bytes are passed with one comparison.
-constexpr char lineEnders[] = "\r\r\r";
-constexpr char fieldEnders[] = ",\r\n";
-constexpr char quotedEnders[] = "\"\"\"";
+constexpr const char* lineEnders = "\r\r\r";
+constexpr const char* fieldEnders = ",\r\n";
+constexpr const char* quotedEnders = "\"\"\"";
 constexpr uint8_t highestEnder = static_cast<uint8_t>(comma);
 
 void writeBytes(Channel& channel, const char* bytes, uint16_t count, Location at) {
@@ -141,10 +141,7 @@ void writeItem(int16_t number, TextView value, Location at) {
     if (value.length != 0) writeBytes(channel, value.bytes, value.length, at);
 }
 
-void endLine(int16_t number, Location at) {
-    Channel& channel = channelForUse(number, "OA", at);
-    writeBytes(channel, "\r\n", 2, at);
-}
+void endLine(int16_t number, Location at) { writeItem(number, text("\r\n"), at); }
 
 StringValue readField(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
@@ -167,4 +164,9 @@ StringValue readField(int16_t number, Location at) {
 StringValue readLine(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
     return gatheredValue(takeLine(channel, at), at);
+}
+
+void skipLines(int16_t number, uint16_t lines, Location at) {
+    Channel& channel = channelForUse(number, "I", at);
+    while (lines-- != 0) (void)takeLine(channel, at);
 }

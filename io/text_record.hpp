@@ -17,3 +17,7 @@ StringValue readField(int16_t channel, Location at);
 
 // The next CR-ended line without its line end, at most 255 bytes.
 StringValue readLine(int16_t channel, Location at);
+
+// Passes what that many readLine calls would give, with the same reads and
+// errors, and keeps nothing of it.
+void skipLines(int16_t channel, uint16_t lines, Location at);

@@ -205,12 +205,9 @@ void poolSweep(void (*arrange)(), const char* runName, const std::vector<int>& e
 
 TEST(FaultSweep, EveryPoolAllocationOfALaunchRun) {
     // The probe's entry, the config's entry and its three values, door.sys's
-    // entry, lines 1 and 2, lines 3 to 19, the return command, the script's entry.
-    std::vector<int> expected = {10, 300, 310, 320, 330, 350, 360, 370};
-    expected.insert(expected.end(), 17, 380);
-    expected.push_back(410);
-    expected.push_back(420);
-    poolSweep(launchBoard, "launch", expected);
+    // entry, lines 2 and 19 (lines 1 and 3 to 18 are passed over and kept
+    // nowhere), the return command, the script's entry.
+    poolSweep(launchBoard, "launch", {10, 300, 310, 320, 330, 350, 370, 380, 410, 420});
 }
 
 TEST(FaultSweep, EveryPoolAllocationOfASetupRun) {
