@@ -7,13 +7,16 @@ namespace {
 
 // A critical error counts for the call in which it arose, even when DOS
 // itself then reports success.
-FileResult judged(machine::DosResult result) {
+__attribute__((always_inline)) inline FileResult judgedHere(machine::DosResult result) {
     int16_t critical = machine::criticalNote();
     if (critical >= 0)
         return FileResult{result.value, errorFromCriticalCode(static_cast<uint16_t>(critical)), !result.failed};
     if (result.failed) return FileResult{0, errorFromDosCode(result.errorCode), false};
     return FileResult{result.value, errorNone, true};
 }
+
+// Out of line for every call but the hottest, a write.
+__attribute__((noinline)) FileResult judged(machine::DosResult result) { return judgedHere(result); }
 
 }  // namespace
 
@@ -39,7 +42,7 @@ FileResult dosRead(uint16_t handle, void* buffer, uint16_t count) {
 
 FileResult dosWrite(uint16_t handle, const void* bytes, uint16_t count) {
     machine::clearCriticalNote();
-    FileResult result = judged(machine::writeFile(handle, bytes, count));
+    FileResult result = judgedHere(machine::writeFile(handle, bytes, count));
     if (result.error == errorNone && result.value < count) result.error = errorDiskFull;
     return result;
 }

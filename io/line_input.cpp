@@ -37,10 +37,12 @@ StringValue promptedLineInput(TextView prompt, bool omitQuestionMark, bool omitL
         }
         machine::Key key = machine::nextKey();
         if (key.character == enter) break;
-        if (key.character == backspace || isLeftArrow(key)) {
-            if (length != 0) eraseLast(length);
-        } else if (key.character == escape) {
-            while (length != 0) eraseLast(length);
+        if (key.character == backspace || isLeftArrow(key) || key.character == escape) {
+            // Esc erases the whole line, the others one character.
+            while (length != 0) {
+                eraseLast(length);
+                if (key.character != escape) break;
+            }
         } else if (key.character >= 0x20 && key.character <= 0x7E && length < longestReadValue) {
             typed[length] = static_cast<char>(key.character);
             screenWrite(TextView{typed + length, 1});

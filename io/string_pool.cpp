@@ -27,6 +27,11 @@ int32_t allocationsBeforeFailure = -1;
 
 BlockHeader* blockAt(uint32_t offset) { return reinterpret_cast<BlockHeader*>(arena + offset); }
 
+// The block that follows; the end of the arena after the last.
+BlockHeader* after(BlockHeader* block) {
+    return reinterpret_cast<BlockHeader*>(reinterpret_cast<uint8_t*>(block) + block->size);
+}
+
 }  // namespace
 
 void stringPoolReset() {
@@ -44,14 +49,13 @@ void* stringPoolTake(uint16_t bytes) {
     if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
 #endif
     uint32_t needed = (headerBytes + bytes + blockAlignment - 1) & ~(blockAlignment - 1);
-    for (uint32_t offset = 0; offset < poolBytes; offset += blockAt(offset)->size) {
-        BlockHeader* block = blockAt(offset);
+    BlockHeader* const end = blockAt(poolBytes);
+    for (BlockHeader* block = blockAt(0); block != end; block = after(block)) {
         if (!block->free) continue;
-        while (offset + block->size < poolBytes && blockAt(offset + block->size)->free)
-            block->size += blockAt(offset + block->size)->size;
+        while (after(block) != end && after(block)->free) block->size += after(block)->size;
         if (block->size < needed) continue;
         if (block->size - needed >= headerBytes + blockAlignment) {
-            BlockHeader* rest = blockAt(offset + needed);
+            BlockHeader* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<uint8_t*>(block) + needed);
             rest->size = block->size - needed;
             rest->free = 1;
             block->size = needed;

@@ -47,13 +47,16 @@ int takeAny(Channel& channel, const char* set, Location at) {
     }
 }
 
-void takeLineFeeds(Channel& channel, Location at) {
+__attribute__((always_inline)) inline void takeLineFeedsHere(Channel& channel, Location at) {
     for (;;) {
         if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);
         if (channel.buffer[channel.readIndex] != lineFeed) return;
         ++channel.readIndex;
     }
 }
+
+// Out of line for the fields; a line takes its line feeds in its own loop.
+__attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) { takeLineFeedsHere(channel, at); }
 
 // What follows the byte that ended a field.
 void takeDelimiter(Channel& channel, int ender, Location at) {
@@ -85,8 +88,9 @@ uint16_t gatheredLength;
 // Takes bytes into gathered, up to the next of the enders or the end of data
 // (looked at, not taken) or the 255th byte: that ender, endOfData or valueFull.
 int gather(Channel& channel, const char* enders, Location at) {
-    uint16_t length = gatheredLength;
-    uint16_t index = channel.readIndex;
+    // Full-width counters: on DOS a 16-bit index costs a widening at every byte.
+    unsigned length = gatheredLength;
+    unsigned index = channel.readIndex;
     int ender;
     for (;;) {
         if (length == longestReadValue) {
@@ -107,8 +111,8 @@ int gather(Channel& channel, const char* enders, Location at) {
         gathered[length++] = static_cast<char>(byte);
         ++index;
     }
-    channel.readIndex = index;
-    gatheredLength = length;
+    channel.readIndex = static_cast<uint16_t>(index);
+    gatheredLength = static_cast<uint16_t>(length);
     return ender;
 }
 
@@ -128,7 +132,7 @@ uint16_t takeLine(Channel& channel, Location at) {
         if (length == 0 || gathered[length - 1] != lineFeed) break;
         gathered[gatheredLength++] = carriageReturn;
     }
-    takeLineFeeds(channel, at);
+    takeLineFeedsHere(channel, at);
     return gatheredLength;
 }
 
