@@ -24,7 +24,7 @@ def measured(program, kind):
 
 def main():
     program = boards.image(sys.argv[1] if len(sys.argv) > 1 else None)
-    for kind, what, goal in (("launch", "a typical launch run", 25000), ("setup", "a setup run", 40000)):
+    for kind, what, goal in (("launch", "a typical launch run", 12000), ("setup", "a setup run", 20000)):
         count, repeats, stack = measured(program, kind)
         print(f"OUTPOST.COM instructions, {what}: {count} (goal: {goal} or fewer; "
               f"{repeats} of them repeated passes of string instructions); deepest stack use {stack} bytes")
