@@ -18,10 +18,10 @@ void fillLine(uint8_t line) {
 }
 
 void scrollWindow() {
-    for (uint8_t line = 2; line <= windowLines; ++line)
-        for (uint8_t column = 0; column < console.columns; ++column) {
-            uint16_t cell = machine::readCell(static_cast<uint8_t>(line - 1), column);
-            machine::writeCell(static_cast<uint8_t>(line - 2), column, static_cast<uint8_t>(cell),
+    for (unsigned row = 1; row < windowLines; ++row)
+        for (unsigned column = 0; column < console.columns; ++column) {
+            uint16_t cell = machine::readCell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+            machine::writeCell(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column), static_cast<uint8_t>(cell),
                                static_cast<uint8_t>(cell >> 8));
         }
     fillLine(windowLines);
@@ -47,18 +47,13 @@ void cursorLeft() {
 }
 
 // Writes a run of characters that fits on the line, and moves on past it.
-void storeRun(const char* run, uint8_t length) {
-    machine::writeCells(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1), run, length,
-                        textAttribute);
+void storeRun(const char* run, unsigned length) {
+    machine::writeCells(static_cast<uint8_t>(console.line - 1), static_cast<uint8_t>(console.column - 1), run,
+                        static_cast<uint16_t>(length), textAttribute);
     if (console.column + length > console.columns)
         lineBreak();
     else
         console.column = static_cast<uint8_t>(console.column + length);
-}
-
-void storeCharacter(uint8_t character) {
-    char cell = static_cast<char>(character);
-    storeRun(&cell, 1);
 }
 
 void home() {
@@ -66,11 +61,12 @@ void home() {
     console.column = 1;
 }
 
-void writeOne(uint8_t character) {
-    switch (character) {
+// The byte at `at`: a code that moves or clears, or a character stored as it is.
+void writeOne(const char* at) {
+    switch (static_cast<uint8_t>(*at)) {
         case 0x07: break;  // no sound: the console never beeps
         case 0x09:
-            do storeCharacter(' ');
+            do storeRun(" ", 1);
             while ((console.column - 1) % 8 != 0);
             break;
         case 0x0A:
@@ -87,7 +83,7 @@ void writeOne(uint8_t character) {
         case 0x1F:
             if (console.line < windowLines) ++console.line;
             break;
-        default: storeCharacter(character);
+        default: storeRun(at, 1);
     }
 }
 
@@ -132,12 +128,12 @@ void screenWrite(TextView characters) {
     const char* end = at + characters.length;
     while (at != end) {
         const char* run = at;
-        uint8_t room = static_cast<uint8_t>(console.columns - console.column + 1);
+        int room = console.columns - console.column + 1;
         while (at != end && static_cast<uint8_t>(*at) >= ' ' && at - run != room) ++at;
         if (at == run)
-            writeOne(static_cast<uint8_t>(*at++));
+            writeOne(at++);
         else
-            storeRun(run, static_cast<uint8_t>(at - run));
+            storeRun(run, static_cast<unsigned>(at - run));
     }
     if (console.cursorVisible) showCursorWhereItIs();
 }
