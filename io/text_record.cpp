@@ -47,6 +47,7 @@ int takeAny(Channel& channel, const char* set, Location at) {
     }
 }
 
+// The LFs that follow a line's or a field's end.
 __attribute__((always_inline)) inline void takeLineFeedsHere(Channel& channel, Location at) {
     for (;;) {
         if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);
@@ -103,10 +104,15 @@ int gather(Channel& channel, const char* enders, Location at) {
         }
         uint8_t byte = channel.buffer[index];
         if (byte <= highestEnder) {
-            ender = byte;
-            if (byte == endMarker) ender = endOfData;
             const uint8_t* set = reinterpret_cast<const uint8_t*>(enders);
-            if (ender != byte || byte == set[0] || byte == set[1] || byte == set[2]) break;
+            if (byte == endMarker) {
+                ender = endOfData;
+                break;
+            }
+            if (byte == set[0] || byte == set[1] || byte == set[2]) {
+                ender = byte;
+                break;
+            }
         }
         gathered[length++] = static_cast<char>(byte);
         ++index;

@@ -82,8 +82,9 @@ uint16_t readCell(uint8_t row, uint8_t column) {
     return cell;
 }
 
-// The cells of a page follow one another row by row, so a run is one pass
-// of stosw. DF is cleared first: a BIOS or DOS call may have left it set.
+// The cells of a page follow one another row by row, so a run is one string
+// loop: rep stosw for blanks, lodsb and stosw for characters. DF is cleared
+// first: a BIOS or DOS call may have left it set.
 void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute) {
     uint16_t cell = static_cast<uint16_t>(attribute << 8 | ' ');
     uint16_t offset = cellOffset(row, column);
