@@ -36,13 +36,11 @@ int peekByte(Channel& channel, Location at) {
     return byte == endMarker ? endOfData : byte;
 }
 
-// Takes the bytes that are among `set` (zero-terminated); the next byte, looked at.
-int takeAny(Channel& channel, const char* set, Location at) {
+// Takes blanks, and tabs too when `tabs`; the next byte, looked at.
+int takeBlanks(Channel& channel, bool tabs, Location at) {
     for (;;) {
         int byte = peekByte(channel, at);
-        const char* member = set;
-        while (*member != '\0' && *member != byte) ++member;
-        if (*member == '\0') return byte;
+        if (byte != ' ' && !(tabs && byte == '\t')) return byte;
         ++channel.readIndex;
     }
 }
@@ -62,7 +60,7 @@ __attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) { ta
 // What follows the byte that ended a field.
 void takeDelimiter(Channel& channel, int ender, Location at) {
     if (ender == quote) {
-        int next = takeAny(channel, " \t", at);
+        int next = takeBlanks(channel, true, at);
         if (next != comma && next != carriageReturn && next != lineFeed) return;
         ++channel.readIndex;
         ender = next;
@@ -155,7 +153,7 @@ void endLine(int16_t number, Location at) { writeItem(number, text("\r\n"), at);
 
 StringValue readField(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
-    int byte = takeAny(channel, " ", at);
+    int byte = takeBlanks(channel, false, at);
     if (byte == endOfData) runError(errorEndOfData, at);
     bool quoted = byte == quote;
     if (quoted) ++channel.readIndex;
