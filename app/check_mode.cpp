@@ -123,13 +123,15 @@ TextView joinedName() { return TextView{joined, joinedLength}; }
 
 enum Found : uint8_t { foundNoFolder, foundNothing, foundProgram, foundBatch };
 
-// What a file found is by its extension: .COM and .EXE programs run, a .BAT
-// batch file, anything else DOS would not run.
+// The extensions DOS tries for a command, in its order: two programs, then a batch file.
+const char extensions[][5] = {".COM", ".EXE", ".BAT"};
+
+// What the file in `joined` is by its extension; anything else DOS would not run.
 Found kindOfJoined() {
-    if (joinedLength < 4) return foundNothing;
-    const char* extension = joined + joinedLength - 4;
-    if (sameName(extension, 4, ".BAT")) return foundBatch;
-    return sameName(extension, 4, ".COM") || sameName(extension, 4, ".EXE") ? foundProgram : foundNothing;
+    for (uint8_t kind = 0; kind < 3; ++kind)
+        if (joinedLength >= 4 && sameName(joined + joinedLength - 4, 4, extensions[kind]))
+            return kind == 2 ? foundBatch : foundProgram;
+    return foundNothing;
 }
 
 // A command as DOS runs it in `folder`: there NAME.COM, NAME.EXE, then
@@ -145,17 +147,19 @@ Found findCommand(TextView folder, TextView command, bool alongPath, Location at
     const char* rest = path.bytes;
     const char* pathEnd = path.bytes + path.length;
     for (bool first = true;; first = false) {
-        for (const char* extension = ".COM\0.EXE\0.BAT"; extension[1] != 'X' || extension[0] == '.'; extension += 5) {
-            joinedLength = 0;
-            join(folder);
-            char last = folder.length == 0 ? ':' : folder.bytes[folder.length - 1];
-            if (last != ':' && last != '\\') join(text("\\"));
-            join(command);
+        joinedLength = 0;
+        join(folder);
+        char last = folder.length == 0 ? ':' : folder.bytes[folder.length - 1];
+        if (last != ':' && last != '\\') join(text("\\"));
+        join(command);
+        uint16_t stem = joinedLength;
+        for (const char* extension : extensions) {
+            joinedLength = stem;
             if (!ownExtension) join(TextView{extension, 4});
             ErrorNumber probed = probeFile(joinedName(), machine::Access::read, at);
             if (probed == errorPathNotFound && first) return foundNoFolder;
             if (probed == errorNone) return kindOfJoined();
-            if (ownExtension || extension[1] == 'B') break;
+            if (ownExtension) break;
         }
         if (rest >= pathEnd) return foundNothing;
         const char* entry = rest;
