@@ -7,7 +7,7 @@ namespace {
 
 // A critical error counts for the call in which it arose, even when DOS
 // itself then reports success.
-__attribute__((always_inline)) inline FileResult judgedHere(machine::DosResult result) {
+__attribute__((always_inline)) inline FileResult judgedInPlace(machine::DosResult result) {
     int16_t critical = machine::criticalNote();
     if (critical >= 0)
         return FileResult{result.value, errorFromCriticalCode(static_cast<uint16_t>(critical)), !result.failed};
@@ -16,7 +16,7 @@ __attribute__((always_inline)) inline FileResult judgedHere(machine::DosResult r
 }
 
 // Out of line for every call but the hottest, a write.
-__attribute__((noinline)) FileResult judged(machine::DosResult result) { return judgedHere(result); }
+__attribute__((noinline)) FileResult judged(machine::DosResult result) { return judgedInPlace(result); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ FileResult dosRead(uint16_t handle, void* buffer, uint16_t count) {
 
 FileResult dosWrite(uint16_t handle, const void* bytes, uint16_t count) {
     machine::clearCriticalNote();
-    FileResult result = judgedHere(machine::writeFile(handle, bytes, count));
+    FileResult result = judgedInPlace(machine::writeFile(handle, bytes, count));
     if (result.error == errorNone && result.value < count) result.error = errorDiskFull;
     return result;
 }

@@ -46,7 +46,7 @@ int takeBlanks(Channel& channel, bool tabs, Location at) {
 }
 
 // The LFs that follow a line's or a field's end.
-__attribute__((always_inline)) inline void takeLineFeedsHere(Channel& channel, Location at) {
+__attribute__((always_inline)) inline void takeLineFeedsInPlace(Channel& channel, Location at) {
     for (;;) {
         if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);
         if (channel.buffer[channel.readIndex] != lineFeed) return;
@@ -55,7 +55,7 @@ __attribute__((always_inline)) inline void takeLineFeedsHere(Channel& channel, L
 }
 
 // Out of line for the fields; a line takes its line feeds in its own loop.
-__attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) { takeLineFeedsHere(channel, at); }
+__attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) { takeLineFeedsInPlace(channel, at); }
 
 // What follows the byte that ended a field.
 void takeDelimiter(Channel& channel, int ender, Location at) {
@@ -136,7 +136,7 @@ uint16_t takeLine(Channel& channel, Location at) {
         if (length == 0 || gathered[length - 1] != lineFeed) break;
         gathered[gatheredLength++] = carriageReturn;
     }
-    takeLineFeedsHere(channel, at);
+    takeLineFeedsInPlace(channel, at);
     return gatheredLength;
 }
 

@@ -14,13 +14,13 @@ using Registers = interrupts::Call<DosFunction>;
 
 // AX is the error code after a failure and the result after a success; the
 // result of a failure means nothing, so both take AX as it stands.
-__attribute__((always_inline)) inline DosResult callFileHere(Registers r) {
+__attribute__((always_inline)) inline DosResult callFileInPlace(Registers r) {
     bool failed = interrupts::call(r);
     return DosResult{failed, r.ax, r.ax};
 }
 
 // Out of line for every call but the hottest, a write.
-__attribute__((noinline)) DosResult callFile(Registers r) { return callFileHere(r); }
+__attribute__((noinline)) DosResult callFile(Registers r) { return callFileInPlace(r); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ DosResult writeFile(uint16_t handle, const void* bytes, uint16_t count) {
     r.bx = handle;
     r.cx = count;
     r.dx = offsetOf(bytes);
-    return callFileHere(r);
+    return callFileInPlace(r);
 }
 
 DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
