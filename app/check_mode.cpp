@@ -111,8 +111,9 @@ bool isOutpost(TextView command) {
     return sameName(name, length, "OUTPOST");
 }
 
-// Where DOS would look for a file: folder\name, in one buffer, good until the next.
-char joined[longestDosName];
+// Where DOS would look for a file: folder\name, in one buffer, good until the
+// next. Written before it is read, so the start need not zero it.
+__attribute__((section(".bss.noinit"))) char joined[longestDosName];
 uint16_t joinedLength;
 
 void join(TextView piece) {

@@ -15,7 +15,8 @@ char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 // The name or path of the one DOS call under way. Kept out of the stack
 // frames: on DOS a frame past 128 bytes makes every local's address longer.
-char dosString[longestDosName + 1];
+// Written before it is read, so the start need not zero it.
+__attribute__((section(".bss.noinit"))) char dosString[longestDosName + 1];
 
 // A name or path as DOS takes it: cut to 255 bytes, zero-terminated.
 void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {

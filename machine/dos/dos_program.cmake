@@ -16,7 +16,8 @@ set(DOS_FLAGS
   -ffunction-sections -fdata-sections # with --gc-sections, what no one calls is dropped
   -freg-struct-return                 # small results (DosResult) come back in registers, not through memory
   -mpreferred-stack-boundary=2        # 4-byte stack alignment: no realignment code in every frame
-  -fno-jump-tables)                   # a switch as compares: a table of 4-byte addresses is larger here
+  -fno-jump-tables                    # a switch as compares: a table of 4-byte addresses is larger here
+  -malign-data=abi)                   # data aligned as the ABI asks, not to 32 bytes: no padding before tables
 
 function(add_dos_program name)
   cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES" ${ARGN})

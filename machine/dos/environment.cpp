@@ -9,9 +9,10 @@ namespace {
 
 constexpr uint16_t pspEnvironmentSegment = 0x2C;  // word: the environment block's segment
 
-// Room for a current directory as 47h gives it.
-char folderOf47h[64];
-char pathValue[longestDosName];
+// Room for a current directory as 47h gives it, and for the PATH's value:
+// each written before it is read, so the start need not zero them.
+__attribute__((section(".bss.noinit"))) char folderOf47h[64];
+__attribute__((section(".bss.noinit"))) char pathValue[longestDosName];
 
 // One byte of another segment, reached through GS as the display's BIOS reads are.
 uint8_t farByte(uint16_t segment, uint16_t offset) {
