@@ -63,7 +63,8 @@ if id nobody > /dev/null 2>&1 && command -v setpriv > /dev/null; then
   expect_equal "an unwritable config: 75 at the probe" exact "$(tr -d '\r ' < "$c/EL75.TXT" 2>/dev/null)"
   screen_text "$c/MAIN/SCREEN.DAT" | grep -q '^|Error 75  at pgm-ctr: 10 ' && pass || fail "report at the probe"
 else
-  echo "note: no unprivileged user here; the unwritable script is proven on the test machine"
+  # Never a pass without the check: these two cases need an unprivileged DOSBox.
+  fail "the unwritable script and config need the user nobody and setpriv (util-linux), and this machine lacks one"
 fi
 
 finish
