@@ -81,8 +81,6 @@ void reportTrap(Trap trap, TextView name) {
     endWithReport(number, at);
 }
 
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // True when the bytes read `wanted` (upper case), regardless of case.
 bool sameName(const char* bytes, uint16_t length, const char* wanted) {
     uint16_t i = 0;

@@ -1,12 +1,7 @@
 #include "io/command_tail.hpp"
 
+#include "io/string_value.hpp"
 #include "machine/machine.hpp"
-
-namespace {
-
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 TailRequest requestOfTail() {
     machine::CommandTail tail = machine::commandTail();

@@ -11,8 +11,6 @@ namespace {
 
 Channel* firstChannel;
 
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The name or path of the one DOS call under way. Kept out of the stack
 // frames: on DOS a frame past 128 bytes makes every local's address longer.
 // Written before it is read, so the start need not zero it.

@@ -47,3 +47,6 @@ StringValue copyString(TextView value, Location at);
 StringValue concatStrings(TextView a, TextView b, Location at);
 
 bool stringsEqual(TextView a, TextView b);
+
+// a to z upper-cased, as DOS upper-cases names; every other byte as it is.
+constexpr char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
