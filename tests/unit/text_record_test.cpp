@@ -1,6 +1,7 @@
 // Writing items and line ends, and reading fields and lines back, on the
 // test machine's files.
 #include "io/file_channel.hpp"
+#include "io/string_pool.hpp"
 #include "io/text_record.hpp"
 #include "tests/unit/harness.hpp"
 
@@ -116,6 +117,64 @@ TEST(ReadLine, ReadsOneBlockPerDosRead) {
     int dosReads = 0;
     for (const std::string& call : fake::calls()) dosReads += call == "read 128";
     EXPECT_EQ(dosReads, 10);  // 9 full blocks, then the one that finds the rest
+}
+
+// Skipping k lines, then reading one, gives line k with the very DOS calls of
+// k + 1 reads, and the skip itself takes nothing from the pool.
+TEST(SkipLines, PassesWhatReadLineWouldGiveAndKeepsNothing) {
+    const std::string long255(255, 'y');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Values lines;  // as readLine gives them
+    } cases[] = {
+        {"CR LF lines", "AB\r\n\r\nC D\r\n", {"AB", "", "C D"}},
+        {"LF-only lines are one line", "A\nB\r\nC", {"A\nB", "C"}},
+        {"a long line counts as two", long255 + "zz\r\nE\r\n", {long255, "zz", "E"}},
+        {"lines across blocks", std::string(200, 'q') + "\r\n" + std::string(100, 'r') + "\r\nE\r\n",
+         {std::string(200, 'q'), std::string(100, 'r'), "E"}},
+        {"a 1Ah ends the data", "A\r\nB\x1A" "C\r\n", {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t k = 0; k <= c.lines.size() + 1; ++k) {
+            fake::reset();
+            fake::putFile("C:\\T.TXT", c.bytes);
+            std::string read;
+            uint32_t poolBefore = 0, poolAfterSkip = 0;
+            bool skipped = false;
+            Outcome outcome = runStep([&] {
+                openChannel(text("t.txt"), text("i"), 128, 1, 1);
+                poolBefore = stringPoolBytesInUse();
+                skipLines(1, k, 2);
+                poolAfterSkip = stringPoolBytesInUse();
+                skipped = true;
+                read = asString(readLine(1, 3));
+                endProgram();
+            });
+            std::vector<std::string> skipCalls = fake::calls();
+            if (k < c.lines.size()) {
+                EXPECT_EQ(outcome.status, 0) << c.name << " k=" << k;
+                EXPECT_EQ(read, c.lines[k]) << c.name << " k=" << k;
+            } else {
+                // The read after the last line, or the skip past it, is 62 at its own location.
+                EXPECT_EQ(outcome.error, 62) << c.name << " k=" << k;
+                EXPECT_EQ(outcome.location, k == c.lines.size() ? 3 : 2) << c.name << " k=" << k;
+            }
+            EXPECT_EQ(skipped, k <= c.lines.size()) << c.name << " k=" << k;
+            if (skipped) {
+                EXPECT_EQ(poolAfterSkip, poolBefore) << c.name << " k=" << k;
+            }
+
+            fake::reset();
+            fake::putFile("C:\\T.TXT", c.bytes);
+            (void)runStep([&] {
+                openChannel(text("t.txt"), text("i"), 128, 1, 1);
+                for (uint16_t i = 0; i <= k; ++i) (void)readLine(1, 3);
+                endProgram();
+            });
+            EXPECT_EQ(skipCalls, fake::calls()) << c.name << " k=" << k;
+        }
+    }
 }
 
 TEST(WriteItem, WritesValuesAsTheyStandAndOneDosWriteEach) {
