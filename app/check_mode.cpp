@@ -81,16 +81,9 @@ void reportTrap(Trap trap, TextView name) {
     endWithReport(number, at);
 }
 
-// True when the bytes read `wanted` (upper case), regardless of case.
-bool sameName(const char* bytes, uint16_t length, const char* wanted) {
-    uint16_t i = 0;
-    while (i < length && upperCase(bytes[i]) == wanted[i]) ++i;
-    return i == length && wanted[i] == '\0';
-}
-
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '/'; }
 
-// The command a batch line runs: its first word, after blanks and an @.
+// The command a batch line runs: its first word, after blanks, slashes and an @.
 TextView commandWord(TextView line) {
     const char* at = line.bytes;
     const char* end = at + line.length;
@@ -105,8 +98,9 @@ bool isOutpost(TextView command) {
     const char* name = command.bytes + command.length;
     while (name != command.bytes && name[-1] != '\\' && name[-1] != ':') --name;
     uint16_t length = static_cast<uint16_t>(command.bytes + command.length - name);
-    if (length == 11 && (sameName(name + 7, 4, ".COM") || sameName(name + 7, 4, ".EXE"))) length = 7;
-    return sameName(name, length, "OUTPOST");
+    if (length == 11 && (sameName(TextView{name + 7, 4}, ".COM") || sameName(TextView{name + 7, 4}, ".EXE")))
+        length = 7;
+    return sameName(TextView{name, length}, "OUTPOST");
 }
 
 // Where DOS would look for a file: folder\name, in one buffer, good until the
@@ -128,7 +122,7 @@ const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 // What the file in `joined` is by its extension; anything else DOS would not run.
 Found kindOfJoined() {
     for (uint8_t kind = 0; kind < 3; ++kind)
-        if (joinedLength >= 4 && sameName(joined + joinedLength - 4, 4, extensions[kind]))
+        if (joinedLength >= 4 && sameName(TextView{joined + joinedLength - 4, 4}, extensions[kind]))
             return kind == 2 ? foundBatch : foundProgram;
     return foundNothing;
 }

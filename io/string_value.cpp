@@ -53,6 +53,12 @@ StringValue concatStrings(TextView a, TextView b, Location at) {
     return joined;
 }
 
+bool sameName(TextView value, const char* wanted) {
+    uint16_t i = 0;
+    while (i < value.length && upperCase(value.bytes[i]) == wanted[i]) ++i;
+    return i == value.length && wanted[i] == '\0';
+}
+
 bool stringsEqual(TextView a, TextView b) {
     if (a.length != b.length) return false;
     for (uint16_t i = 0; i < a.length; ++i)

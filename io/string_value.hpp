@@ -50,3 +50,6 @@ bool stringsEqual(TextView a, TextView b);
 
 // a to z upper-cased, as DOS upper-cases names; every other byte as it is.
 constexpr char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when the value reads `wanted` (upper case, zero-terminated) in any case.
+bool sameName(TextView value, const char* wanted);
