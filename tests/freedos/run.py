@@ -208,7 +208,6 @@ def attempt(case, run, options, keys):
                 if time.monotonic() > deadline:
                     raise CaseFailed("no ready line on COM1")
                 time.sleep(0.01)
-            save_screen(qmp, f"{run}/BEFORE.DAT", scratch)  # the screen as OUTPOST finds it
             type_keys(qmp, keys, scratch)
         while b"end" not in serial_lines(f"{run}/serial.txt"):
             if time.monotonic() > deadline or process.poll() is not None:

@@ -92,10 +92,11 @@ for row in "${cases[@]}"; do
   expect_equal "$name: the BIOS's video mode" "$mode" "$(cat "$WORK/$name/run/SCREEN.DAT.mode" 2>/dev/null)"
   taken "$WORK/$name" 'A:\MAIN\OUTPOST.CFG' "$WORK/$name.cfg"
   expect_same_file "$name: OUTPOST.CFG" "$WORK/expected.cfg" "$WORK/$name.cfg"
-  # The cursor shape handed back is the one OUTPOST found.
-  shape=$(screen_text "$WORK/$name/run/BEFORE.DAT" | sed -n 3p | cut -d' ' -f2)
+  # The cursor shape handed back is the one OUTPOST found: 0607, which qemu's
+  # video BIOS sets with every text mode. Written here, not sampled from the
+  # running machine, which may already be inside OUTPOST with the cursor hidden.
   rows="screen_$columns[@]"
-  expected_screen "$WORK/$name.expected" "$columns" "$shape" "${!rows}"
+  expected_screen "$WORK/$name.expected" "$columns" 0607 "${!rows}"
   screen_text "$WORK/$name/run/SCREEN.DAT" > "$WORK/$name.screen"
   if cmp -s "$WORK/$name.expected" "$WORK/$name.screen"; then pass; else
     fail "$name: the screen differs"; diff "$WORK/$name.expected" "$WORK/$name.screen" | head -20
