@@ -93,7 +93,9 @@ start_outpost() {
 OUTPOST_WRAP=()
 collect() { output=$(cat "$WORK/$1.out"); status=$(cat "$WORK/$1.status"); }
 
+# A script that ran no check fails: whatever it names was not tried.
 finish() {
   echo "$((checks - failures)) passed, $failures failed"
-  [ "$failures" -eq 0 ]
+  [ "$checks" -gt 0 ] || echo "FAIL: no check ran"
+  [ "$failures" -eq 0 ] && [ "$checks" -gt 0 ]
 }
