@@ -96,6 +96,10 @@ TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
          "D:", "", "D:\\BOARD", 'D'},
         {"main on D:, board on the start drive", "C:\\HALBERD", dosLines({"D:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "",
          "D:", "C:\\BOARD", 'C'},
+        {"board on A:, the first drive letter", "C:\\HALBERD", dosLines({"C:\\HALBERD", "A:\\BOARD", "GO.BAT"}), "A:",
+         "C:", "A:\\BOARD", 'A'},
+        {"main on a:, the first drive letter", "A:\\HALBERD", dosLines({"a:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "C:",
+         "A:", "C:\\BOARD", 'C'},
         {"board on Z:, the last drive letter", "C:\\HALBERD", dosLines({"C:\\HALBERD", "Z:\\BOARD", "GO.BAT"}), "Z:", "C:",
          "Z:\\BOARD", 'Z'},
         {"a digit before the colon is no drive", "C:\\HALBERD", dosLines({"1:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "", "",
@@ -111,6 +115,8 @@ TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
         fake::addFolder("D:\\BOARD");
         fake::addFolder("D:\\HALBERD");
         fake::addFolder("Z:\\BOARD");
+        fake::addFolder("A:\\BOARD");
+        fake::addFolder("A:\\HALBERD");
         fake::setCurrentDirectory(c.start);
         fake::putFile(std::string(c.start) + "\\OUTPOST.CFG", c.config);
         fake::putFile(std::string(c.start) + "\\DOOR.SYS", dropFile("38400", "45"));
