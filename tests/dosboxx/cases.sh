@@ -24,6 +24,13 @@ run_dosbox_case() {
   mkdir -p "$case/home"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$case/home" \
     timeout -k 2 60 dosbox -conf "$WORK/dosbox.conf" "${commands[@]}" > "$case/dosbox.log" 2>&1
+  echo $? > "$case/dosbox.status"
+}
+
+# expect_dosbox_ran CASE: the case's DOSBox (run_dosbox_case, perhaps in the
+# background) ran and ended by itself.
+expect_dosbox_ran() {
+  expect_dosbox_status "$(basename "$1")" "$(cat "$1/dosbox.status" 2>/dev/null || echo none)"
 }
 
 # drive_of PATH START: the drive letter PATH names, or START's.
