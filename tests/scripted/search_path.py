@@ -1,12 +1,17 @@
 """The PATH in the environment block DOS hands the program, as OUTPOST /CHECK
 reads it on the real binary: found wherever it stands among the variables,
-the first included, and only by its whole name."""
+the first included, only by its whole name, and taken up to 255 bytes."""
 import boards
 from check import Checks
 from dos import Disk, ScriptedDos
 
 COMSPEC, PROMPT = b"COMSPEC=C:\\COMMAND.COM", b"PROMPT=$P$G"
 ON_PATH = b"PATH=C:\\DOS;D:\\BOARDS"
+# A PATH of 255 bytes that ends in D:\BOARDS, and one a byte longer: the
+# program takes 255 bytes of it, so there the last folder reads D:\BOARD.
+FILLER = b"C:\\DOS;" * 35 + b";"
+LONGEST_PATH, TOO_LONG_PATH = b"PATH=" + FILLER + b"D:\\BOARDS", b"PATH=;" + FILLER + b"D:\\BOARDS"
+assert len(LONGEST_PATH) == 5 + 255 and len(TOO_LONG_PATH) == 5 + 256
 
 # (what, the environment's variables in order, the check's status): the
 # second board's BBS program is on D:\BOARDS only, so the check finds no trap
@@ -20,6 +25,8 @@ CASES = [
     ("an empty environment", (), 1),
     ("a variable that ends in PATH is not the PATH", (COMSPEC, b"XPATH=C:\\DOS;D:\\BOARDS"), 1),
     ("nor one whose name starts with PATH", (b"PATHS=C:\\DOS;D:\\BOARDS", COMSPEC), 1),
+    ("a PATH of 255 bytes", (COMSPEC, LONGEST_PATH), 0),
+    ("a PATH of 256 bytes is cut to 255", (COMSPEC, TOO_LONG_PATH), 1),
 ]
 
 
