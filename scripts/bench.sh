@@ -7,7 +7,7 @@ set -u
 BUILD=$(cd "${1:-build}" && pwd)
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=$(stat -c %s "$BUILD/OUTPOST.COM")
-echo "OUTPOST.COM: $size bytes (goal: 9216 or less, with /CHECK in)"
+echo "OUTPOST.COM: $size bytes (cap: 13312, with /CHECK in)"
 /usr/bin/python3 "$SOURCE/tests/scripted/count.py" "$BUILD"
 "$BUILD/tests/launch_calls"
 

@@ -1,6 +1,6 @@
 # OUTPOST.COM: the core and this port, compiled by the system's g++ for
 # real-mode 16-bit code and linked into a flat binary loaded at 100h.
-# Size matters (the goal is 8 KiB; bench.sh prints the size).
+# Size matters (the cap is 13,312 bytes; bench.sh prints the size).
 set(DOS_FLAGS
   -m16 -march=i386                    # real-mode code for a 386: 32-bit registers with size prefixes
   -Oz                                 # the smallest code

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "machine/host/host.hpp"
+#include "machine/machine.hpp"
 
 namespace host {
 namespace {
@@ -30,12 +31,10 @@ constexpr std::size_t nameOffset = offsetof(dirent64, d_name);
 
 std::map<std::pair<char, std::string>, Listing> listings;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool sameIgnoringCase(const char* name, std::size_t length, const std::string& wanted) {
     if (length != wanted.size()) return false;
     for (std::size_t i = 0; i < length; ++i)
-        if (upper(name[i]) != upper(wanted[i])) return false;
+        if (machine::upperCase(name[i]) != machine::upperCase(wanted[i])) return false;
     return true;
 }
 
