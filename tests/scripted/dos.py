@@ -234,10 +234,13 @@ def _shared_machine(owner):
 class ScriptedDos:
     def __init__(self, image, disk, keys=(), tail=b"", top=None, columns=80, page=0, cursor=(5, 0),
                  shape=0x0607, break_on=True, key_delay=0, clobber_empty_poll=False, unkind_interrupts=False,
-                 fault=None, count=False, guard_memory=False, open_file_limit=15, mode=None, ctrl_c_at=None):
+                 fault=None, count=False, guard_memory=False, open_file_limit=15, mode=None, ctrl_c_at=None,
+                 path=None):
         """mode: the video mode (3 or 1 by columns unless given; 7 is a
         monochrome card). ctrl_c_at: a Ctrl-C typed just before the file call
-        with this index, at the head of the keyboard buffer."""
+        with this index, at the head of the keyboard buffer. path: a PATH
+        for the environment DOS gives the program (none unless given)."""
+        self.path = path
         self.image, self.disk, self.fault = image, disk, fault
         self.keys = list(keys)
         self.key_delay, self.polls_left = key_delay, key_delay
@@ -317,7 +320,8 @@ class ScriptedDos:
         parent = {0x22: PARENT_TERMINATE, 0x23: PARENT_BREAK, 0x24: PARENT_CRITICAL}
         for number, offset in parent.items():
             uc.mem_write(number * 4, struct.pack("<HH", offset, DOS_SEGMENT))
-        uc.mem_write(ENVIRONMENT_SEGMENT * 16, b"COMSPEC=C:\\COMMAND.COM\0\0\x01\0C:\\OUTPOST.COM\0")
+        variables = b"COMSPEC=C:\\COMMAND.COM\0" + (b"PATH=" + self.path.encode() + b"\0" if self.path is not None else b"")
+        uc.mem_write(ENVIRONMENT_SEGMENT * 16, variables + b"\0\x01\0C:\\OUTPOST.COM\0")
 
         psp_bytes = bytearray(256)
         psp_bytes[0:2] = b"\xCD\x20"
