@@ -2,10 +2,12 @@
 // one line to COM1: "start <n> <label> <drive and folder> [<command tail>]".
 // The label (MAIN, SECOND ...) is written into each copy by the test; n counts
 // the starts since boot, kept in the BIOS's inter-application area. Started
-// with the second board's /V switch it is a second board whose caller leaves
-// at once: it leaves ENDBBS and ends. Started without it, it is a main board
-// coming back: the case is over. The loopLimit-th start ends the case too, so
-// a hand-over that goes round for ever stops there.
+// with the second board's /V switch it is a second board: it ends, and from
+// the second start on it leaves ENDBBS, as a board does when the caller leaves
+// it (so OUTPOST.BAT's own loop runs once before the way back). Started
+// without it, it is a main board coming back: the case is over. The
+// loopLimit-th start ends the case too, so a hand-over that goes round for
+// ever stops there.
 #include "machine/dos/dos_program.hpp"
 #include "machine/machine.hpp"
 #include "tests/dosbox/psp.hpp"
@@ -16,7 +18,7 @@ namespace {
 volatile const char label[] = "LABEL=........";
 constexpr uint16_t labelStart = 6;
 constexpr uint16_t startCount = 0xF0;  // 0040:00F0, kept by the BIOS for programs to share
-constexpr uint8_t loopLimit = 4;
+constexpr uint8_t loopLimit = 6;
 
 uint8_t countStart() {
     uint8_t count;
@@ -74,7 +76,9 @@ extern "C" void dosProgramMain() {
     send(line, length);
 
     if (!secondBoardSwitch() || count >= loopLimit) endCase();
-    machine::DosResult end = machine::createFile("ENDBBS");
-    if (!end.failed) (void)machine::closeFile(static_cast<uint16_t>(end.value));
+    if (count > 1) {
+        machine::DosResult end = machine::createFile("ENDBBS");
+        if (!end.failed) (void)machine::closeFile(static_cast<uint16_t>(end.value));
+    }
     machine::exitProgram(0);
 }

@@ -13,7 +13,7 @@ source "$(dirname "$0")/verdict_installs.sh"
 
 # A hand-over that shows no end this long after it began runs round for ever
 # (the sound ones end within a few seconds, many qemus side by side).
-NO_END_SECONDS=25
+NO_END_SECONDS=15
 # qemus at once: each runs one CPU flat out.
 AT_ONCE=${VERDICT_AT_ONCE:-8}
 
@@ -72,12 +72,14 @@ run_at_most "$AT_ONCE" "${names[@]}"
 # same_folder A B: the two DOS folders are one (DOS names ignore case).
 same_folder() { [ "${1^^}" == "${2^^}" ]; }
 
-# outcome_of SERIAL SECOND START NOEND: what the hand-over did, from its COM1
-# lines "start <n> <label> <folder> [<tail>]", "prompt" and "end". NOEND is
-# "yes" when it never ended and its last screen shows the shell going round
-# (one complaint of its, the same line three times or more).
+# outcome_of SERIAL SECOND START ROUND: what the hand-over did, from its COM1
+# lines "start <n> <label> <folder> [<tail>]", "prompt" and "end". ROUND says
+# why a hand-over that never ended stopped, from its last screen: "loop" when
+# the shell went round (one complaint of its three times or more), "setup"
+# when OUTPOST's setup waits for its answers.
+LOOP_LIMIT=6  # RECBOARD.COM's: its sixth start ends the case
 outcome_of() {
-  local serial=$1 second=$2 start=$3 noend=$4 count=0 line
+  local serial=$1 second=$2 start=$3 round=$4 count=0 line leading=0
   local -a labels=() folders=() tails=()
   while IFS= read -r line; do
     [[ $line =~ ^start\ ([0-9]+)\ ([A-Z]+)\ ([^ ]+)\ \[\ *(.*)\]$ ]] || continue
@@ -87,12 +89,13 @@ outcome_of() {
   local caller="/V /F$CALLER_SPEED /T$CALLER_MINUTES"
   second_ok() { [ "${labels[$1]}" == SECOND ] && same_folder "${folders[$1]}" "$second" && [ "${tails[$1]}" == "$caller" ]; }
   main_ok() { [ "${labels[$1]}" == MAIN ] && same_folder "${folders[$1]}" "$start" && [ "${tails[$1]}" != "$caller" ]; }
-  if [ "$count" -ge 4 ] || { [ -n "$noend" ] && { [ "$count" -eq 0 ] || second_ok 0; }; }; then echo loop
-  elif [ "$count" -eq 0 ]; then grep -qx prompt "$serial" && echo stranded || echo "no-end"
-  elif main_ok 0; then echo not-handed-over
-  elif ! second_ok 0; then echo wrong-board
-  elif [ "$count" -eq 1 ]; then grep -qx prompt "$serial" && echo stranded || echo "no-end"
-  elif main_ok 1 && [ "$count" -eq 2 ]; then echo good
+  while [ "$leading" -lt "$count" ] && second_ok "$leading"; do leading=$((leading + 1)); done
+  if [ "$count" -ge "$LOOP_LIMIT" ] || [ "$round" == loop ]; then echo loop
+  elif [ "$round" == setup ]; then echo stuck-at-setup
+  elif [ "$count" -gt 0 ] && main_ok 0; then echo not-handed-over
+  elif [ "$count" -gt 0 ] && [ "$leading" -eq 0 ]; then echo wrong-board
+  elif [ "$leading" -eq "$count" ]; then grep -qx prompt "$serial" && echo stranded || echo no-end
+  elif main_ok "$leading" && [ "$count" -eq $((leading + 1)) ]; then echo good
   else echo wrong-way-back
   fi
 }
@@ -122,8 +125,10 @@ for i in "${!rows[@]}"; do
   # The hand-over: what the table says it does.
   round=""
   if [ -e "$run/NOEND" ]; then
-    screen_text "$run/SCREEN.DAT" | grep -a '^|Bad command' | sort | uniq -c | awk '$1 >= 3 { found = 1 } END { exit !found }' &&
-      round=yes
+    screen_text "$run/SCREEN.DAT" > "$WORK/$case.last"
+    grep -a '^|Bad command' "$WORK/$case.last" | sort | uniq -c | awk '$1 >= 3 { found = 1 } END { exit !found }' &&
+      round=loop
+    grep -a -q '^|To set up OUTPOST' "$WORK/$case.last" && round=setup
   fi
   actual=$(outcome_of "$WORK/$case.serial" "$(cat "$install/SECOND")" "$(cat "$install/START")" "$round")
   if [ "$actual" == "$outcome" ]; then pass; else
