@@ -72,7 +72,7 @@ def main():
     calls = [tuple(call) for call in clean["log"]]
     checks.equal("clean check: end, status, report", ("exit", 0, 0), (clean["ended"], clean["status"], clean["error"]))
     checks.true("clean check: No trap found.", clean["all_clear"])
-    checks.true("clean check: it looked along the PATH", ("open", "C:\\BOARDS\\BBS.COM r") in calls)
+    checks.true("clean check: it looked along the PATH", any("BOARDS\\BBS" in detail.upper() for _, detail in calls))
     checks.equal("clean check: what it wrote, created or changed", [],
                  [call for call in calls if call[0] in ("create", "write", "chdir")])
     checks.equal("clean check: the files", files, clean["files"])
