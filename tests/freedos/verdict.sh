@@ -11,8 +11,9 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/verdict_installs.sh"
 
-# A hand-over that shows no end this long after it began runs round for ever
-# (the sound ones end within a few seconds, many qemus side by side).
+# A hand-over that shows no end this long after it began is judged by its
+# last screen (outcome_of); the sound ones end within a few seconds, even
+# with many qemus side by side.
 NO_END_SECONDS=15
 # qemus at once: each runs one CPU flat out.
 AT_ONCE=${VERDICT_AT_ONCE:-8}
