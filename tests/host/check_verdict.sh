@@ -20,6 +20,7 @@ while read -r name outcome mark; do
     env "${drives[@]}" OUTPOST_PATH="$(cat "$dir/PATH")" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
   status=$?
   expect_equal "$name: the tree as it was" "$before" "$(tree_state "$dir")"
+  [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]: $output"
   all_clear=$(grep -c -x -F 'No trap found.' <<< "$output")
   expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
   want=$([ "$outcome" == good ] && echo 0 || echo 1)
