@@ -7,6 +7,8 @@
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
 
+static_assert(offsetof(Channel, buffer) <= channelEntryFields, "an entry costs what io/limits.hpp counts");
+
 namespace {
 
 Channel* firstChannel;
