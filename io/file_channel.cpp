@@ -25,7 +25,8 @@ void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
     out[length] = '\0';
 }
 
-Channel* findChannel(int16_t number) {
+// Inline: channelForUse runs it before every read and write of a record.
+__attribute__((always_inline)) inline Channel* findChannel(int16_t number) {
     for (Channel* channel = firstChannel; channel != nullptr; channel = channel->next)
         if (channel->number == number) return channel;
     return nullptr;
