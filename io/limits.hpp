@@ -19,7 +19,7 @@ constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file
 constexpr uint32_t poolBlockOverhead = 16;
 constexpr uint32_t channelEntryFields = 16;
 constexpr uint32_t valueBlock = longestReadValue + poolBlockOverhead;
-constexpr uint32_t inputEntryBlock = channelEntryFields + readBlockBytes + poolBlockOverhead;
+constexpr uint32_t inputEntryBlock = channelEntryFields + readBlockBytes + 1 + poolBlockOverhead;  // and a stop byte
 constexpr uint32_t outputEntryBlock = channelEntryFields + 1 + poolBlockOverhead;
 
 // What each run of OUTPOST.COM can hold, counted from app/, each value at its

@@ -47,14 +47,17 @@ int takeBlanks(Channel& channel, bool tabs, Location at) {
 
 // The LFs that follow a line's or a field's end. `index` is the channel's
 // next byte, kept by the caller (in a register, inlined); a refill sets it to 0.
+// The stop byte past the block is no LF, so the block's end is tested only
+// where a byte is no LF.
 __attribute__((always_inline)) inline void takeLineFeedsInPlace(Channel& channel, unsigned& index, Location at) {
     for (;;) {
-        if (index >= readBlockBytes) {
+        if (channel.buffer[index] == lineFeed) {
+            ++index;
+        } else {
+            if (index < readBlockBytes) return;
             fillReadBuffer(channel, at);
             index = 0;
         }
-        if (channel.buffer[index] != lineFeed) return;
-        ++index;
     }
 }
 
@@ -98,13 +101,24 @@ __attribute__((always_inline)) inline int gather(Channel& channel, const char* e
                                                  unsigned& index, Location at) {
     const uint8_t* set = reinterpret_cast<const uint8_t*>(enders);
     for (;;) {
-        if (length == longestReadValue) return valueFull;
-        if (index >= readBlockBytes) {
-            fillReadBuffer(channel, at);
-            index = 0;
+        // While the value has room for the rest of the block, the bytes that
+        // end nothing go in a loop with no bound: the stop byte ends it.
+        if (length + (readBlockBytes - index) <= longestReadValue) {
+            uint8_t plain;
+            while ((plain = channel.buffer[index]) > highestEnder) {
+                gathered[length++] = static_cast<char>(plain);
+                ++index;
+            }
         }
+        if (length == longestReadValue) return valueFull;
         uint8_t byte = channel.buffer[index];
         if (byte <= highestEnder) {
+            // The stop byte past the block (io/file_channel.cpp): the next block.
+            if (index >= readBlockBytes) {
+                fillReadBuffer(channel, at);
+                index = 0;
+                continue;
+            }
             if (byte == endMarker) return endOfData;
             if (byte == set[0] || byte == set[1] || byte == set[2]) return byte;
         }
