@@ -121,12 +121,4 @@ void* memset(void* to, int value, size_t count) {
     while (count--) *out++ = static_cast<uint8_t>(value);
     return to;
 }
-
-int memcmp(const void* a, const void* b, size_t count) {
-    const uint8_t* left = static_cast<const uint8_t*>(a);
-    const uint8_t* right = static_cast<const uint8_t*>(b);
-    for (; count--; ++left, ++right)
-        if (*left != *right) return *left - *right;
-    return 0;
-}
 }
