@@ -128,7 +128,8 @@ __attribute__((always_inline)) inline int gather(Channel& channel, const char* e
 }
 
 // One line into gathered, its CR and the LFs after it taken; its length.
-uint16_t takeLine(Channel& channel, Location at) {
+// Inlined into readLine and skipLines: a launch passes 17 lines, a call each.
+__attribute__((always_inline)) inline uint16_t takeLine(Channel& channel, Location at) {
     unsigned length = 0;
     unsigned index = channel.readIndex;
     for (;;) {
