@@ -117,6 +117,14 @@ struct Key {
 bool keyWaiting();
 Key nextKey();
 
+// The string pool's memory: size bytes, 8-byte aligned, never read before the
+// pool writes them. Each build gives its own size (io/limits.hpp says why).
+struct PoolMemory {
+    uint8_t* bytes;
+    uint32_t size;
+};
+PoolMemory poolMemory();
+
 // End the process with an exit status. Never returns.
 [[noreturn]] void exitProgram(uint8_t status);
 

@@ -100,10 +100,11 @@ __attribute__((used)) void dosStart() {
     dosProgramMain();
 }
 
+// One string instruction: ES is DS throughout the program (the gates keep it),
+// and DF is cleared first, as a BIOS or DOS call may have left it set.
 void* memcpy(void* to, const void* from, size_t count) {
-    uint8_t* out = static_cast<uint8_t*>(to);
-    const uint8_t* in = static_cast<const uint8_t*>(from);
-    while (count--) *out++ = *in++;
+    void* out = to;
+    asm volatile("cld\n\trep movsb" : "+D"(out), "+S"(from), "+c"(count) : : "memory", "cc");
     return to;
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/outpost.hpp"
+#include "io/limits.hpp"
 #include "machine/dos_path.hpp"
 
 namespace fake {
@@ -424,6 +425,13 @@ Key nextKey() {
 void exitProgram(uint8_t status) {
     state.log.push_back("exit " + std::to_string(status));
     throw fake::Exit{status};
+}
+
+// The wide builds' pool (io/limits.hpp), where every limit of the string
+// services can be reached.
+PoolMemory poolMemory() {
+    alignas(8) static uint8_t arena[widePoolBytes];
+    return PoolMemory{arena, widePoolBytes};
 }
 
 }  // namespace machine

@@ -128,8 +128,8 @@ TEST(StringPool, FreeNeighboursMergeForALargerTake) {
         {"two neighbours given back the other way round", {20000, 20000}, {1, 0}, 30000, true},
         {"three neighbours in one walk", {13000, 13000, 13000}, {0, 1, 2}, 39000, true},
         {"a block in use between two free ones", {13000, 13000, 13000}, {0, 2}, 27000, false},
-        {"the whole pool in one block", {}, {}, poolBytes - 8, true},
-        {"one byte more than the pool holds", {}, {}, poolBytes - 7, false},
+        {"the whole pool in one block", {}, {}, widePoolBytes - 8, true},
+        {"one byte more than the pool holds", {}, {}, widePoolBytes - 7, false},
     };
     for (const Case& c : cases) {
         fake::reset();
