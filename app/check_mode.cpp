@@ -6,6 +6,7 @@
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
 #include "io/console.hpp"
+#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
 #include "io/limits.hpp"
@@ -133,7 +134,7 @@ Found kindOfJoined() {
 // foundNoFolder: the folder is empty, on no drive, or not there.
 Found findCommand(TextView folder, TextView command, bool alongPath, Location at) {
     char drive = driveOf(folder, '\0');
-    if (folder.length == 0 || (drive != '\0' && !driveExists(drive))) return foundNoFolder;
+    if (folder.length == 0 || (drive != '\0' && !currentFolderOf(drive).known)) return foundNoFolder;
     bool ownExtension = false;
     for (uint16_t i = 0; i < command.length; ++i) ownExtension = ownExtension || command.bytes[i] == '.';
     TextView path = alongPath ? commandSearchPath() : text("");
@@ -149,7 +150,7 @@ Found findCommand(TextView folder, TextView command, bool alongPath, Location at
         for (const char* extension : extensions) {
             joinedLength = stem;
             if (!ownExtension) join(TextView{extension, 4});
-            ErrorNumber probed = probeFile(joinedName(), machine::Access::read, at);
+            ErrorNumber probed = probeFile(joinedName(), ProbeAccess::read, at);
             if (probed == errorPathNotFound && first) return foundNoFolder;
             if (probed == errorNone) return kindOfJoined();
             if (ownExtension) break;
@@ -201,7 +202,7 @@ void checkStartBatch(TextView mainDir, TextView callerBatch) {
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
     trapFound = false;
-    ErrorNumber config = probeFile(text("OUTPOST.CFG"), machine::Access::readWrite, stepCheckConfig);
+    ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
         reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
         endCheck();
@@ -217,7 +218,7 @@ void runCheckMode() {
 
     // No door.sys is no caller online: nothing to look at. Any other door.sys
     // is read as the launch reads it, and refused where the launch refuses it.
-    if (probeFile(text("door.sys"), machine::Access::read, stepCheckDropFile) != errorFileNotFound) {
+    if (probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile) != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());
