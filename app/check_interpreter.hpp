@@ -1,0 +1,50 @@
+// The command interpreter as the hand-over will meet it, followed without
+// running anything: the current drive and each drive's current folder as the
+// launch, CD lines and drive lines change them, and each command searched
+// where DOS will search it when its line runs. Files are only opened to see
+// that they are there; no directory or drive of the machine changes.
+#pragma once
+#include <cstdint>
+
+#include "fail/error_numbers.hpp"
+#include "io/string_value.hpp"
+
+// From the drive and the folders current now, as the hand-over starts.
+void startInterpreter();
+
+// "C:\HALBERD": the current drive's current folder at this point.
+TextView currentFolder();
+
+// Whether the two name one folder or file (names as folderNamed gives them).
+bool sameFolder(TextView a, TextView b);
+
+// The launch's own change to the second board's folder (DOS's 3Bh, then 0Eh
+// when the folder is on another drive than the current one); false, and
+// nothing changed, when DOS would refuse it: no folder named, or not there.
+bool changeAsTheLaunch(TextView folder, Location at);
+
+// What a line did. The file found is good until the next line is run.
+enum class Ran : uint8_t {
+    nothing,       // an internal command, a label, an empty line, an IF
+    notFound,      // a command DOS would not find ("Bad command or file name")
+    program,       // file: the .COM or .EXE it starts, which returns to the line after
+    batch,         // file: the batch file it runs by name, which never returns
+    called,        // file: the batch file it CALLs, which returns to the line after
+    jump,          // label: GOTO
+    end,           // EXIT
+    changeFailed,  // a CD or a drive line DOS refuses: folder is what it named
+};
+struct LineResult {
+    Ran ran;
+    TextView file;    // program, batch, called
+    TextView label;   // jump: a look into the line
+    TextView folder;  // changeFailed: a look into the line
+};
+
+// Runs one line: CD and drive lines change the folders followed here; a
+// command is searched in the current folder, then (alongPath) along the PATH,
+// as DOS searches it at this moment. Failures of DOS calls are reported at `at`.
+LineResult runLine(TextView line, bool alongPath, Location at);
+
+// Whether the line, run now, names this label (":END" for "end").
+bool isLabel(TextView line, TextView label);
