@@ -145,7 +145,7 @@ Kind findCommand(TextView word, bool alongPath, Location at) {
 }
 
 LineResult changeFolder(TextView folder, Location at) {
-    LineResult result{Ran::nothing, {}, {}, folder};
+    LineResult result{Ran::nothing, folder};
     DosPath parts = parseDosPath(folder);
     // CD alone, or with a drive alone, shows a folder and changes nothing.
     if (folder.length == 0 || (parts.drive != '\0' && folder.length == 2)) return result;
@@ -185,7 +185,7 @@ bool changeAsTheLaunch(TextView folder, Location at) {
 
 LineResult runLine(TextView line, bool alongPath, Location at) {
     CommandLine command = parseCommandLine(line);
-    LineResult result{Ran::nothing, {}, command.argument, command.word};
+    LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
         case CommandKind::changeDir: return changeFolder(command.argument, at);
         case CommandKind::drive:
@@ -195,7 +195,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
                 drive = upperCase(command.word.bytes[0]);
             }
             return result;
-        case CommandKind::goTo: result.ran = Ran::jump; return result;
+        case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
         case CommandKind::exit: result.ran = Ran::end; return result;
         case CommandKind::call:
         case CommandKind::loadHigh: {
@@ -206,7 +206,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
         case CommandKind::external: {
             Kind kind = findCommand(command.word, alongPath, at);
             result.ran = kind == Kind::none ? Ran::notFound : kind == Kind::program ? Ran::program : Ran::batch;
-            result.file = viewOf(found, foundLength);
+            result.name = viewOf(found, foundLength);
             return result;
         }
         default: return result;

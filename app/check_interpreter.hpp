@@ -27,18 +27,18 @@ bool changeAsTheLaunch(TextView folder, Location at);
 enum class Ran : uint8_t {
     nothing,       // an internal command, a label, an empty line, an IF
     notFound,      // a command DOS would not find ("Bad command or file name")
-    program,       // file: the .COM or .EXE it starts, which returns to the line after
-    batch,         // file: the batch file it runs by name, which never returns
-    called,        // file: the batch file it CALLs, which returns to the line after
-    jump,          // label: GOTO
+    program,       // the .COM or .EXE it starts, which returns to the line after
+    batch,         // the batch file it runs by name, which never returns
+    called,        // the batch file it CALLs, which returns to the line after
+    jump,          // GOTO
     end,           // EXIT
-    changeFailed,  // a CD or a drive line DOS refuses: folder is what it named
+    changeFailed,  // a CD or a drive line DOS refuses
 };
 struct LineResult {
     Ran ran;
-    TextView file;    // program, batch, called
-    TextView label;   // jump: a look into the line
-    TextView folder;  // changeFailed: a look into the line
+    // program, batch, called: the file; jump: the label; changeFailed: the
+    // folder or drive named (those two a look into the line).
+    TextView name;
 };
 
 // Runs one line: CD and drive lines change the folders followed here; a

@@ -156,7 +156,7 @@ bool runNextLine(LineResult& result) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > mostLines) return false;
     StringValue line = readLine(onlyChannel, stepCheckStartBatch);
     result = runLine(line.view(), true, stepCheckStartBatch);
-    if (result.ran == Ran::jump) jumpLabel.keep(result.label);
+    if (result.ran == Ran::jump) jumpLabel.keep(result.name);
     return true;
 }
 
@@ -182,7 +182,7 @@ void followBatch(TextView file, uint8_t depth) {
     LineResult result;
     while (!stopped && runNextLine(result)) {
         ++lines;
-        if (result.ran == Ran::program) wayBackProgram(result.file, name.view());
+        if (result.ran == Ran::program) wayBackProgram(result.name, name.view());
         if (result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(name.view(), lines))) break;
         if (result.ran != Ran::batch && result.ran != Ran::called) continue;
         if (++batchFiles > mostBatchFiles || (result.ran == Ran::called && depth == mostCallDepth)) {
@@ -191,10 +191,10 @@ void followBatch(TextView file, uint8_t depth) {
         }
         closeAll(stepCheckStartBatch);
         if (result.ran == Ran::batch) {
-            name = copyString(result.file, stepCheckStartBatch);
+            name = copyString(result.name, stepCheckStartBatch);
             lines = 0;
         } else {
-            followBatch(result.file, static_cast<uint8_t>(depth + 1));
+            followBatch(result.name, static_cast<uint8_t>(depth + 1));
         }
         openBatch(name.view());
         skipLines(onlyChannel, lines, stepCheckStartBatch);
@@ -207,9 +207,9 @@ void followBatch(TextView file, uint8_t depth) {
 void followWayBack(TextView line) {
     if (!backMissed && !stringsEqual(currentFolder(), here.view())) reportTrap(trapBackElsewhere, currentFolder());
     LineResult result = runLine(line, true, stepCheckStartBatch);
-    if (result.ran == Ran::program) wayBackProgram(result.file, text(""));
+    if (result.ran == Ran::program) wayBackProgram(result.name, text(""));
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
-    if (batch) followBatch(result.file, 0);
+    if (batch) followBatch(result.name, 0);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
     } else if (!programRun) {
@@ -222,11 +222,11 @@ void followBoardStart(TextView line) {
     LineResult result = runLine(line, true, stepCheckSecondBoard);
     if (result.ran == Ran::notFound) reportTrap(trapNoBoardProgram, currentFolder());
     // A batch file run by name never gives control back to OUTPOST.BAT.
-    if (result.ran == Ran::batch) reportTrap(trapBatchFirst, result.file);
+    if (result.ran == Ran::batch) reportTrap(trapBatchFirst, result.name);
     if (result.ran != Ran::program) return;
-    secondBoard.keep(result.file);
-    if (inFolder(result.file, here.view())) {
-        reportTrap(trapMainBoardProgram, result.file);
+    secondBoard.keep(result.name);
+    if (inFolder(result.name, here.view())) {
+        reportTrap(trapMainBoardProgram, result.name);
         secondBoard.length = 0;
     }
 }
@@ -249,13 +249,13 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     if (role == ScriptRole::restart) {
         // "outpost" must find OUTPOST.BAT itself, not a program beside it.
         LineResult result = runLine(line, false, stepCheckSecondBoard);
-        if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.file);
+        if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
         wayBack = true;
     }
     if (role != ScriptRole::plain) return;
     LineResult result = runLine(line, true, wayBack ? stepCheckWayBack : stepCheckSecondBoard);
     if (wayBack && result.ran == Ran::changeFailed) {
-        reportTrap(trapNoFolder, result.folder);
+        reportTrap(trapNoFolder, result.name);
         backMissed = true;
     }
 }

@@ -3,27 +3,26 @@
 namespace {
 
 // The interpreter's own commands, each after the code of its kind (a byte
-// below 'A', an index into kindOfCode); a name matches as a whole word.
+// below 'A', an index into kindOfCode); a name matches as a whole word. Those
+// that change what runs next, and the common ones of batch files; any other
+// word is searched for as a program.
 constexpr char internals[] =
     "\x01" "CD" "\x01" "CHDIR" "\x02" "CALL" "\x03" "LH" "\x03" "LOADHIGH" "\x04" "GOTO" "\x05" "IF" "\x06" "EXIT"
-    "\x07" "BREAK" "\x07" "CLS" "\x07" "COPY" "\x07" "CTTY" "\x07" "DATE" "\x07" "DEL" "\x07" "DIR" "\x07" "ECHO"
-    "\x07" "ERASE" "\x07" "FOR" "\x07" "MD" "\x07" "MKDIR" "\x07" "PATH" "\x07" "PAUSE" "\x07" "PROMPT" "\x07" "RD"
-    "\x07" "REM" "\x07" "REN" "\x07" "RENAME" "\x07" "RMDIR" "\x07" "SET" "\x07" "SHIFT" "\x07" "TIME" "\x07" "TYPE"
-    "\x07" "VER" "\x07" "VERIFY" "\x07" "VOL";
+    "\x07" "CLS" "\x07" "COPY" "\x07" "DEL" "\x07" "DIR" "\x07" "ECHO" "\x07" "FOR" "\x07" "PATH" "\x07" "PAUSE"
+    "\x07" "PROMPT" "\x07" "REM" "\x07" "SET" "\x07" "TYPE" "\x07" "VER";
 constexpr CommandKind kindOfCode[] = {CommandKind::external, CommandKind::changeDir, CommandKind::call,
                                       CommandKind::loadHigh, CommandKind::goTo,      CommandKind::ifLine,
                                       CommandKind::exit,     CommandKind::internal};
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The bytes that end a command word besides the blanks.
-bool endsWord(char c) {
-    for (const char* d = ",;=/+\"<>|"; *d != '\0'; ++d)
-        if (c == *d) return true;
-    return isBlank(c);
+bool isIn(char c, const char* set) {
+    while (*set != '\0' && *set != c) ++set;
+    return *set != '\0';
 }
 
-bool isLeadingDelimiter(char c) { return isBlank(c) || c == '@' || c == ',' || c == ';' || c == '='; }
+// Before a command word; after it: what ends it; what separates words of its tail.
+constexpr const char* leadingDelimiters = "@ \t,;=";  // from its second byte: between words
+constexpr const char* wordEnders = " \t,;=/+\"<>|";
+constexpr const char* argumentEnders = " \t,;=<>|";
 
 bool isLetter(char c) { return upperCase(c) >= 'A' && upperCase(c) <= 'Z'; }
 
@@ -43,11 +42,9 @@ CommandKind internalKind(TextView letters) {
 
 // The first word from `at`, passing blanks and , ; = before it.
 TextView firstWord(const char* at, const char* end) {
-    while (at != end && (isBlank(*at) || *at == ',' || *at == ';' || *at == '=')) ++at;
+    while (at != end && isIn(*at, leadingDelimiters + 1)) ++at;
     const char* word = at;
-    while (at != end && !isBlank(*at) && *at != ',' && *at != ';' && *at != '=' && *at != '<' && *at != '>' &&
-           *at != '|')
-        ++at;
+    while (at != end && !isIn(*at, argumentEnders)) ++at;
     return TextView{word, static_cast<uint16_t>(at - word)};
 }
 
@@ -83,7 +80,7 @@ DosPath parseDosPath(TextView path) {
 CommandLine parseCommandLine(TextView line) {
     const char* at = line.bytes;
     const char* end = at + line.length;
-    while (at != end && isLeadingDelimiter(*at)) ++at;
+    while (at != end && isIn(*at, leadingDelimiters)) ++at;
     CommandLine command{CommandKind::nothing, between(at, at), between(end, end), between(end, end)};
     if (at == end) return command;
     if (*at == ':') {
@@ -92,7 +89,7 @@ CommandLine parseCommandLine(TextView line) {
         return command;
     }
     const char* wordEnd = at;
-    while (wordEnd != end && !endsWord(*wordEnd)) ++wordEnd;
+    while (wordEnd != end && !isIn(*wordEnd, wordEnders)) ++wordEnd;
     const char* letters = at;
     while (letters != wordEnd && isLetter(*letters)) ++letters;
     command.kind = CommandKind::external;
