@@ -185,6 +185,12 @@ bool changeAsTheLaunch(TextView folder, Location at) {
 
 LineResult runLine(TextView line, bool alongPath, Location at) {
     CommandLine command = parseCommandLine(line);
+    // CALL and LH run the command line that follows them.
+    bool called = false;
+    while (command.kind == CommandKind::call || command.kind == CommandKind::loadHigh) {
+        called = called || command.kind == CommandKind::call;
+        command = parseCommandLine(command.tail);
+    }
     LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
         case CommandKind::changeDir: return changeFolder(command.argument, at);
@@ -197,15 +203,12 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             return result;
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
         case CommandKind::exit: result.ran = Ran::end; return result;
-        case CommandKind::call:
-        case CommandKind::loadHigh: {
-            LineResult inner = runLine(command.tail, alongPath, at);
-            if (inner.ran == Ran::batch) inner.ran = Ran::called;
-            return inner;
-        }
         case CommandKind::external: {
             Kind kind = findCommand(command.word, alongPath, at);
-            result.ran = kind == Kind::none ? Ran::notFound : kind == Kind::program ? Ran::program : Ran::batch;
+            result.ran = kind == Kind::none      ? Ran::notFound
+                         : kind == Kind::program ? Ran::program
+                         : called                ? Ran::called
+                                                 : Ran::batch;
             result.name = viewOf(found, foundLength);
             return result;
         }
