@@ -144,11 +144,10 @@ Kind findCommand(TextView word, bool alongPath, Location at) {
     }
 }
 
+// CD alone, or with a drive alone, names the folder current already: it
+// shows it and changes nothing.
 LineResult changeFolder(TextView folder, Location at) {
     LineResult result{Ran::nothing, folder};
-    DosPath parts = parseDosPath(folder);
-    // CD alone, or with a drive alone, shows a folder and changes nothing.
-    if (folder.length == 0 || (parts.drive != '\0' && folder.length == 2)) return result;
     uint16_t length = nameFolder(folder);
     if (length == 0 || !exists(viewOf(named, length), at)) {
         result.ran = Ran::changeFailed;

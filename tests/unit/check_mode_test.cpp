@@ -350,6 +350,32 @@ TEST(CheckMode, EachInstallGivesItsStatusAndLineAndChangesNothing) {
     }
 }
 
+// The BBS line's command, looked for as DOS looks for it from the second
+// board's folder: there, then each PATH entry in turn (an empty one passed
+// over, a relative or drive-less one taken from the folder and drive current
+// at that line, a drive alone as that drive's current folder, a trailing
+// backslash not doubled), .COM, .EXE and .BAT in each, until one opens.
+TEST(CheckMode, TheBoardsCommandIsLookedForWhereDosLooks) {
+    soundInstall();
+    fake::setCurrentDirectory("D:\\BOARDS");
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+    put("D:\\BOARDS\\BBS.EXE", "board");
+    fake::setSearchPath("C:\\DOS\\;;BIN;\\UTIL;D:");
+    EXPECT_EQ(runWholeProgram().status, 0) << screenText();
+    std::vector<std::string> looks;
+    for (const std::string& call : fake::calls())
+        if (call.find("\\BBS.") != std::string::npos && looks.size() < 14) looks.push_back(call);
+    const std::vector<std::string> expected = {
+        "open C:\\HALBERD2\\BBS.COM r",     "open C:\\HALBERD2\\BBS.EXE r",     "open C:\\HALBERD2\\BBS.BAT r",
+        "open C:\\DOS\\BBS.COM r",          "open C:\\DOS\\BBS.EXE r",          "open C:\\DOS\\BBS.BAT r",
+        "open C:\\HALBERD2\\BIN\\BBS.COM r", "open C:\\HALBERD2\\BIN\\BBS.EXE r", "open C:\\HALBERD2\\BIN\\BBS.BAT r",
+        "open C:\\UTIL\\BBS.COM r",         "open C:\\UTIL\\BBS.EXE r",         "open C:\\UTIL\\BBS.BAT r",
+        "open D:\\BOARDS\\BBS.COM r",       "open D:\\BOARDS\\BBS.EXE r",
+    };
+    EXPECT_EQ(looks, expected);
+}
+
 // A DOS call that fails is no trap: the usual report, with its number as status.
 TEST(CheckMode, AFailingDosCallGetsTheReport) {
     struct Case {
