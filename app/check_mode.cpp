@@ -202,11 +202,9 @@ void followBatch(TextView file, uint8_t depth) {
     closeAll(stepCheckStartBatch);
 }
 
-// The script's last line, the third answer, run from where the way back has
-// brought the caller.
-void followWayBack(TextView line) {
-    if (!backMissed && !stringsEqual(currentFolder(), here.view())) reportTrap(trapBackElsewhere, currentFolder());
-    LineResult result = runLine(line, true, stepCheckStartBatch);
+// The script's last line, the third answer, as DOS ran it from where the
+// way back has brought the caller.
+void followWayBack(LineResult result) {
     if (result.ran == Ran::program) wayBackProgram(result.name, text(""));
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
     if (batch) followBatch(result.name, 0);
@@ -218,8 +216,7 @@ void followWayBack(TextView line) {
 }
 
 // The script's BBS line: a program, not a batch file, and not the main board's.
-void followBoardStart(TextView line) {
-    LineResult result = runLine(line, true, stepCheckSecondBoard);
+void followBoardStart(LineResult result) {
     if (result.ran == Ran::notFound) reportTrap(trapNoBoardProgram, currentFolder());
     // A batch file run by name never gives control back to OUTPOST.BAT.
     if (result.ran == Ran::batch) reportTrap(trapBatchFirst, result.name);
@@ -244,16 +241,17 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (role == ScriptRole::boardStart) followBoardStart(line);
-    if (role == ScriptRole::wayBack) followWayBack(line);
+    if (role == ScriptRole::wayBack && !backMissed && !stringsEqual(currentFolder(), here.view()))
+        reportTrap(trapBackElsewhere, currentFolder());
+    // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
+    Location at = role == ScriptRole::wayBack ? stepCheckStartBatch : wayBack ? stepCheckWayBack : stepCheckSecondBoard;
+    LineResult result = runLine(line, role != ScriptRole::restart, at);
+    if (role == ScriptRole::boardStart) followBoardStart(result);
+    if (role == ScriptRole::wayBack) followWayBack(result);
     if (role == ScriptRole::restart) {
-        // "outpost" must find OUTPOST.BAT itself, not a program beside it.
-        LineResult result = runLine(line, false, stepCheckSecondBoard);
         if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
         wayBack = true;
     }
-    if (role != ScriptRole::plain) return;
-    LineResult result = runLine(line, true, wayBack ? stepCheckWayBack : stepCheckSecondBoard);
     if (wayBack && result.ran == Ran::changeFailed) {
         reportTrap(trapNoFolder, result.name);
         backMissed = true;
