@@ -11,15 +11,16 @@ namespace {
 constexpr uint16_t longestFolder = 80;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
-// The folders followed: one for each drive the hand-over makes current or
-// changes with CD, found by asking DOS (47h) the first time. Four are enough
-// for the start drive, the two boards' and one more.
+// A drive's current folder: as the launch or a CD line has changed it, or as
+// DOS has it now (47h). Four changed drives are enough for the two boards'
+// and two more; a fifth takes the last entry.
 struct FollowedDrive {
     char letter;  // '\0': free
     uint8_t length;
     char folder[longestFolder];
 };
-FollowedDrive followed[4];
+FollowedDrive changed[4];
+FollowedDrive asked;
 char drive;
 
 // The results of the last look: a folder named, and the file found.
@@ -29,21 +30,28 @@ uint16_t foundLength;
 
 TextView viewOf(const char* bytes, uint16_t length) { return TextView{bytes, length}; }
 
-// The entry of a drive, taken from DOS the first time; nullptr for a drive
-// DOS does not know. A fifth drive takes the last entry.
+// A drive's entry where a change is kept: its own, else a free one, else the last.
+FollowedDrive* changedEntry(char letter) {
+    FollowedDrive* entry = changed;
+    while (entry->letter != letter && entry->letter != '\0' && entry != changed + 3) ++entry;
+    return entry;
+}
+
+// The drive's current folder as the hand-over has it at this point; nullptr
+// for a drive DOS does not know.
 FollowedDrive* followedDrive(char letter) {
-    FollowedDrive* entry = followed;
-    while (entry->letter != letter && entry->letter != '\0' && entry != followed + 3) ++entry;
+    FollowedDrive* entry = changedEntry(letter);
     if (entry->letter == letter) return entry;
-    DriveFolder asked = currentFolderOf(letter);
-    if (!asked.known) return nullptr;
+    DriveFolder dos = currentFolderOf(letter);
+    if (!dos.known) return nullptr;
+    entry = &asked;
     entry->letter = letter;
     entry->folder[0] = letter;
     entry->folder[1] = ':';
     entry->folder[2] = '\\';
     uint16_t length = 3;
-    for (uint16_t i = 0; i < asked.folder.length && length < longestFolder; ++i)
-        entry->folder[length++] = upperCase(asked.folder.bytes[i]);
+    for (uint16_t i = 0; i < dos.folder.length && length < longestFolder; ++i)
+        entry->folder[length++] = upperCase(dos.folder.bytes[i]);
     entry->length = static_cast<uint8_t>(length);
     return entry;
 }
@@ -153,7 +161,8 @@ LineResult changeFolder(TextView folder, Location at) {
         result.ran = Ran::changeFailed;
         return result;
     }
-    FollowedDrive* entry = followedDrive(named[0]);
+    FollowedDrive* entry = changedEntry(named[0]);
+    entry->letter = named[0];
     for (uint16_t i = 0; i < length; ++i) entry->folder[i] = named[i];
     entry->length = static_cast<uint8_t>(length);
     return result;
@@ -162,7 +171,7 @@ LineResult changeFolder(TextView folder, Location at) {
 }  // namespace
 
 void startInterpreter() {
-    for (FollowedDrive& entry : followed) entry.letter = '\0';
+    for (FollowedDrive& entry : changed) entry.letter = '\0';
     drive = currentDriveLetter();
 }
 
