@@ -44,9 +44,47 @@ for row in "${cases[@]}"; do
   image=$(image_of "$dir" C)
   eval "$after"
 done
+
+# The interpreter's rules the check follows, seen in FreeCOM itself: each
+# batch file says on COM1 that it ran. A relative PATH entry is taken from the
+# folder current when the line runs; a trailing backslash and an empty entry
+# are passed over; a name with a folder of its own is not looked for along
+# the PATH; CD C: changes nothing, CD\T is CD \T; CALL finds a batch file
+# along the PATH and comes back; a batch file run by name from a CALLed one
+# takes its place, so control goes back to the CALLer. And DOS's own change
+# of folder (3Bh) takes a drive alone: a launch with the second answer C:
+# succeeds and stays in the main board's folder (MS-DOS refuses it with 3).
+dir=$(new_freedos_case rules "C:" "CD \\" \
+  "PATH BIN" "CD \\B" "CALL X" "ECHO after X> COM1" \
+  "PATH C:\\T\\" "CALL Y" \
+  "PATH ;C:\\T" "CALL W" \
+  "PATH C:\\T" "CD \\" "CALL SUB\\Z" "ECHO after SUB\\Z> COM1" \
+  "CD \\B" "CD C:" "CD > COM1" \
+  "CALL Y" "ECHO after CALL Y> COM1" \
+  "CD\\T" "CD > COM1" \
+  "CD \\M" "OUTPOST" "IF ERRORLEVEL 1 ECHO launch failed> COM1" "CD > COM1" \
+  "CALL C:\\T\\V" "ECHO after V> COM1" \
+  "${END_LINES[@]}")
+put_tools "$dir"
+mkdir -p "$dir/c/B/BIN" "$dir/c/T/SUB" "$dir/c/M"
+dos_batch "$dir/c/B/BIN/X.BAT" "ECHO X from C:\\B\\BIN> COM1"
+dos_batch "$dir/c/T/Y.BAT" "ECHO Y from C:\\T> COM1"
+dos_batch "$dir/c/T/W.BAT" "ECHO W from C:\\T> COM1"
+dos_batch "$dir/c/T/SUB/Z.BAT" "ECHO Z from C:\\T\\SUB> COM1"
+dos_batch "$dir/c/T/V.BAT" "ECHO V> COM1" "U" "ECHO V after U> COM1"
+dos_batch "$dir/c/T/U.BAT" "ECHO U> COM1"
+cp "$BUILD/OUTPOST.COM" "$dir/c/M/"
+printf 'C:\\M\r\nC:\r\nSTARTBBS.BAT\r\n' > "$dir/c/M/OUTPOST.CFG"
+drop_file 38400 45 19 > "$dir/c/M/DOOR.SYS"
+hard_disk "$dir" C
+put_tree "$dir" C
+
 # Four qemus at a time.
 run_freedos_cases -- "${names[@]:0:4}"
-run_freedos_cases -- "${names[@]:4}"
+run_freedos_cases -- "${names[@]:4}" rules
+expected=("boot" "X from C:\\B\\BIN" "after X" "Y from C:\\T" "W from C:\\T" "after SUB\\Z" "C:\\B" "Y from C:\\T"
+          "after CALL Y" "C:\\T" "C:\\M" "V" "U" "after V" "end")
+expect_equal "FreeCOM's rules, as the check follows them" "$(printf '%s\n' "${expected[@]}")" "$(serial rules)"
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name before after status line <<< "$row"
