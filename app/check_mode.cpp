@@ -37,7 +37,7 @@ enum Trap : uint8_t {
     trapNoMainProgram,
     trapDropFileRefused,
 };
-const char* const trapTexts[] = {
+constexpr const char* trapTexts[] = {
     "no OUTPOST.CFG: set up",
     "OUTPOST.CFG read-only",
     "OUTPOST.CFG short: set up",
@@ -56,6 +56,16 @@ const char* const trapTexts[] = {
     "DOOR.SYS gives error",
 };
 static_assert(sizeof trapTexts / sizeof trapTexts[0] == trapDropFileRefused + 1, "a text for every trap");
+
+constexpr bool eachFitsBesideTrap() {
+    for (const char* text : trapTexts) {
+        int length = 0;
+        while (text[length] != '\0') ++length;
+        if (length > 40 - 6) return false;
+    }
+    return true;
+}
+static_assert(eachFitsBesideTrap(), "\"Trap: \" and each text fit one row of 40 columns");
 
 bool trapFound;
 

@@ -45,6 +45,9 @@ cases=(
   "16|mkdir \$c/B16/OUTPOST.BAT|Z:\\|1|Trap: OUTPOST.BAT is a folder in C:\\B16"
   "17|cfg 17 M17 B17 'CALL STARTBBS.BAT'|Z:\\|0|No trap found."
   "18|cfg 18 M18 M18 STARTBBS.BAT|Z:\\|1|Trap: BBS is the main board's: C:\\M18\\BBS.COM"
+  # Not rows here, as DOSBox departs from DOS: a second answer of a drive alone (DOSBox's change of
+  # folder takes C: as MS-DOS does not) and a read-only OUTPOST.BAT (a folder mount keeps no
+  # attribute): both are rows on the fake and on FreeDOS.
 )
 run=("@echo off")
 for row in "${cases[@]}"; do
