@@ -180,8 +180,6 @@ TextView currentFolder() {
     return viewOf(entry->folder, entry->length);
 }
 
-bool sameFolder(TextView a, TextView b) { return stringsEqual(a, b); }
-
 bool changeAsTheLaunch(TextView folder, Location at) {
     DosPath parts = parseDosPath(folder);
     // DOS's own change takes no drive alone and no empty name.

@@ -12,11 +12,10 @@
 // From the drive and the folders current now, as the hand-over starts.
 void startInterpreter();
 
-// "C:\HALBERD": the current drive's current folder at this point.
+// "C:\HALBERD": the current drive's current folder at this point, upper-cased
+// as every folder and file this interpreter names, so that two names of one
+// folder are the same text. Good until the next call here.
 TextView currentFolder();
-
-// Whether the two name one folder or file (names as folderNamed gives them).
-bool sameFolder(TextView a, TextView b);
 
 // The launch's own change to the second board's folder (DOS's 3Bh, then 0Eh
 // when the folder is on another drive than the current one); false, and
