@@ -120,7 +120,7 @@ struct Kept {
     }
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
-Kept secondBoard;   // the program the script's BBS line starts; empty when none or a trap
+Kept secondBoard;   // the program the script's BBS line starts from the board's folder; empty for none
 Kept jumpLabel;     // the label of the GOTO under way
 
 // What the hand-over's way back has met so far.
@@ -231,10 +231,11 @@ void followBoardStart(LineResult result) {
     // A batch file run by name never gives control back to OUTPOST.BAT.
     if (result.ran == Ran::batch) reportTrap(trapBatchFirst, result.name);
     if (result.ran != Ran::program) return;
-    secondBoard.keep(result.name);
     if (inFolder(result.name, here.view())) {
         reportTrap(trapMainBoardProgram, result.name);
-        secondBoard.length = 0;
+    } else if (inFolder(result.name, currentFolder())) {
+        // A program in a folder of neither board may serve both, each started in its own.
+        secondBoard.keep(result.name);
     }
 }
 

@@ -106,6 +106,14 @@ const std::vector<Install> installs = {
          put("D:\\HALBERD2\\BBS.EXE", "board");
      },
      0, {"No trap found."}},
+    {"one board program on the PATH for both boards, each started in its own folder",
+     [] {
+         fake::removeFile("C:\\HALBERD\\BBS.EXE");
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("C:\\BIN\\BBS.EXE", "both boards");
+         fake::setSearchPath("C:\\BIN");
+     },
+     0, {"No trap found."}},
     {"BBS.COM before BBS.BAT in the board's folder",
      [] {
          put("C:\\HALBERD2\\BBS.BAT", "door");
