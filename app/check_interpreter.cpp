@@ -181,10 +181,8 @@ TextView currentFolder() {
 }
 
 bool changeAsTheLaunch(TextView folder, Location at) {
-    DosPath parts = parseDosPath(folder);
-    // DOS's own change takes no drive alone and no empty name.
-    if (parts.folder.length == 0 && parts.name.length == 0) return false;
-    if (changeFolder(folder, at).ran == Ran::changeFailed) return false;
+    // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
+    if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
     drive = driveOf(folder, drive);
     return true;
 }

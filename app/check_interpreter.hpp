@@ -19,7 +19,9 @@ TextView currentFolder();
 
 // The launch's own change to the second board's folder (DOS's 3Bh, then 0Eh
 // when the folder is on another drive than the current one); false, and
-// nothing changed, when DOS would refuse it: no folder named, or not there.
+// nothing changed, when DOS would refuse it: an empty name, or no such folder.
+// A drive alone is that drive's current folder, as FreeDOS's kernel has it
+// (MS-DOS refuses it).
 bool changeAsTheLaunch(TextView folder, Location at);
 
 // What a line did. The file found is good until the next line is run.

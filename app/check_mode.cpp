@@ -289,8 +289,13 @@ void checkHandOver(LaunchInputs& inputs) {
     here.keep(currentFolder());
     answer = inputs.callerBatch.view();
     ScriptDrives drives = scriptDrives(inputs, currentDriveLetter());
-    if (!changeAsTheLaunch(inputs.boardDir.view(), stepCheckSecondBoard)) {
-        reportTrap(trapNoFolder, inputs.boardDir.view());
+    // A drive alone names no folder: MS-DOS refuses the launch's change to it,
+    // FreeDOS stays in that drive's current folder, and the check goes on there.
+    TextView boardDir = inputs.boardDir.view();
+    bool driveAlone = boardDir.length == 2 && driveOf(boardDir, '\0') != '\0';
+    if (driveAlone) reportTrap(trapNoFolder, boardDir);
+    if (!changeAsTheLaunch(boardDir, stepCheckSecondBoard)) {
+        if (!driveAlone) reportTrap(trapNoFolder, boardDir);
         return;
     }
     checkScriptCanBeWritten();

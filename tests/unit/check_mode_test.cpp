@@ -179,7 +179,10 @@ const std::vector<Install> installs = {
          fake::setCurrentDirectory("D:\\HALBERD");
          put("D:\\HALBERD\\OUTPOST.CFG", dosLines({"D:\\HALBERD", "C:", "STARTBBS.BAT"}));
      },
-     1, {"Trap: no folder C:"}},
+     1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
+    {"a second answer of the main board's drive alone",
+     [] { config("C:\\HALBERD", "C:", "STARTBBS.BAT"); }, 1,
+     {"Trap: no folder C:", "Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
     {"the main board's folder missing", [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
      {"Trap: no folder C:\\GONE"}},
     {"a first answer of the drive alone: CD C: moves nowhere", [] { config("C:", "C:\\HALBERD2", "STARTBBS.BAT"); },
