@@ -1,14 +1,19 @@
 // OUTPOST /CHECK: the installation as a launch would find it, looked at
 // before a caller meets it. OUTPOST.CFG and door.sys are read by the launch's
-// own steps; every trap that would strand a caller gets one line. Nothing is
-// created, changed or deleted, and no directory or drive changes.
+// own steps; then the hand-over is followed as DOS will run it: the launch's
+// change of folder, OUTPOST.BAT line by line as the launch writes it, and the
+// start batch with the batch files it runs. Every trap that would strand a
+// caller gets one line. Nothing is created, changed or deleted, and no
+// directory or drive changes.
+#include "app/check_interpreter.hpp"
+#include "app/launch_script.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
 #include "io/console.hpp"
+#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
-#include "io/limits.hpp"
 #include "io/text_record.hpp"
 
 namespace {
@@ -19,26 +24,48 @@ enum Trap : uint8_t {
     trapConfigReadOnly,
     trapConfigShort,
     trapNoFolder,
+    trapScriptReadOnly,
+    trapScriptFolder,
     trapNoBoardProgram,
     trapBatchFirst,
+    trapMainBoardProgram,
     trapProgramInBoard,
+    trapBackElsewhere,
     trapNoStartBatch,
     trapRunsOutpost,
+    trapBackToSecond,
+    trapNoMainProgram,
     trapDropFileRefused,
 };
-const char* const trapTexts[] = {
+constexpr const char* trapTexts[] = {
     "no OUTPOST.CFG: set up",
     "OUTPOST.CFG read-only",
     "OUTPOST.CFG short: set up",
     "no folder ",
+    "OUTPOST.BAT read-only in ",
+    "OUTPOST.BAT is a folder in ",
     "no BBS program for ",
     "runs first: ",
+    "BBS is the main board's: ",
     "in the board: ",
+    "way back goes to ",
     "no start batch ",
     "runs OUTPOST: ",
+    "way back runs 2nd board: ",
+    "starts no program: ",
     "DOOR.SYS gives error",
 };
 static_assert(sizeof trapTexts / sizeof trapTexts[0] == trapDropFileRefused + 1, "a text for every trap");
+
+constexpr bool eachFitsBesideTrap() {
+    for (const char* text : trapTexts) {
+        int length = 0;
+        while (text[length] != '\0') ++length;
+        if (length > 40 - 6) return false;
+    }
+    return true;
+}
+static_assert(eachFitsBesideTrap(), "\"Trap: \" and each text fit one row of 40 columns");
 
 bool trapFound;
 
@@ -81,119 +108,199 @@ void reportTrap(Trap trap, TextView name) {
     endWithReport(number, at);
 }
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '/'; }
+// Names kept from one line to a later one, each written before it is read.
+constexpr uint16_t longestKept = 96;
+struct Kept {
+    uint16_t length;
+    char bytes[longestKept];
+    TextView view() const { return TextView{bytes, length}; }
+    void keep(TextView name) {
+        length = name.length < longestKept ? name.length : longestKept;
+        for (uint16_t i = 0; i < length; ++i) bytes[i] = name.bytes[i];
+    }
+};
+Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
+Kept secondBoard;   // the program the script's BBS line starts from the board's folder; empty for none
+Kept jumpLabel;     // the label of the GOTO under way
 
-// The command a batch line runs: its first word, after blanks, slashes and an @.
-TextView commandWord(TextView line) {
-    const char* at = line.bytes;
-    const char* end = at + line.length;
-    while (at != end && (isSeparator(*at) || *at == '@')) ++at;
-    const char* word = at;
-    while (at != end && !isSeparator(*at)) ++at;
-    return TextView{word, static_cast<uint16_t>(at - word)};
+// What the hand-over's way back has met so far.
+bool wayBack;        // past the script's "outpost" line
+bool backMissed;     // a CD or drive line of the way back refused
+bool programRun;     // the way back has started a program
+bool stopped;        // the way back ends here: round again, or too deep
+TextView answer;     // the third answer
+uint8_t batchFiles;  // batch files entered on the way back
+uint16_t linesRun;   // lines of them run
+
+// A start batch that runs itself, or batch files that run each other, would
+// never end: the walk stops after these.
+constexpr uint8_t mostBatchFiles = 8;
+constexpr uint8_t mostCallDepth = 4;
+constexpr uint16_t mostLines = 400;
+
+bool inFolder(TextView file, TextView folder) {
+    DosPath parts = parseDosPath(file);
+    uint16_t length = static_cast<uint16_t>(parts.name.bytes - file.bytes);
+    if (length > 3) --length;  // "C:\HALBERD\" is the folder C:\HALBERD; "C:\" stays
+    return stringsEqual(TextView{file.bytes, length}, folder);
 }
 
-// OUTPOST, OUTPOST.COM or OUTPOST.EXE, in any folder.
-bool isOutpost(TextView command) {
-    const char* name = command.bytes + command.length;
-    while (name != command.bytes && name[-1] != '\\' && name[-1] != ':') --name;
-    uint16_t length = static_cast<uint16_t>(command.bytes + command.length - name);
-    if (length == 11 && (sameName(TextView{name + 7, 4}, ".COM") || sameName(TextView{name + 7, 4}, ".EXE")))
-        length = 7;
-    return sameName(TextView{name, length}, "OUTPOST");
-}
-
-// Where DOS would look for a file: folder\name, in one buffer, good until the
-// next. Written before it is read, so the start need not zero it.
-__attribute__((section(".bss.noinit"))) char joined[longestDosName];
-uint16_t joinedLength;
-
-void join(TextView piece) {
-    for (uint16_t i = 0; i < piece.length && joinedLength < longestDosName; ++i) joined[joinedLength++] = piece.bytes[i];
-}
-
-TextView joinedName() { return TextView{joined, joinedLength}; }
-
-enum Found : uint8_t { foundNoFolder, foundNothing, foundProgram, foundBatch };
-
-// The extensions DOS tries for a command, in its order: two programs, then a batch file.
-const char extensions[][5] = {".COM", ".EXE", ".BAT"};
-
-// What the file in `joined` is by its extension; anything else DOS would not run.
-Found kindOfJoined() {
-    for (uint8_t kind = 0; kind < 3; ++kind)
-        if (joinedLength >= 4 && sameName(TextView{joined + joinedLength - 4, 4}, extensions[kind]))
-            return kind == 2 ? foundBatch : foundProgram;
-    return foundNothing;
-}
-
-// A command as DOS runs it in `folder`: there NAME.COM, NAME.EXE, then
-// NAME.BAT (a name with its own extension as it is), then the same in each
-// folder of the PATH when `alongPath`. The file found stays in `joined`.
-// foundNoFolder: the folder is empty, on no drive, or not there.
-Found findCommand(TextView folder, TextView command, bool alongPath, Location at) {
-    char drive = driveOf(folder, '\0');
-    if (folder.length == 0 || (drive != '\0' && !driveExists(drive))) return foundNoFolder;
-    bool ownExtension = false;
-    for (uint16_t i = 0; i < command.length; ++i) ownExtension = ownExtension || command.bytes[i] == '.';
-    TextView path = alongPath ? commandSearchPath() : text("");
-    const char* rest = path.bytes;
-    const char* pathEnd = path.bytes + path.length;
-    for (bool first = true;; first = false) {
-        joinedLength = 0;
-        join(folder);
-        char last = folder.length == 0 ? ':' : folder.bytes[folder.length - 1];
-        if (last != ':' && last != '\\') join(text("\\"));
-        join(command);
-        uint16_t stem = joinedLength;
-        for (const char* extension : extensions) {
-            joinedLength = stem;
-            if (!ownExtension) join(TextView{extension, 4});
-            ErrorNumber probed = probeFile(joinedName(), machine::Access::read, at);
-            if (probed == errorPathNotFound && first) return foundNoFolder;
-            if (probed == errorNone) return kindOfJoined();
-            if (ownExtension) break;
-        }
-        if (rest >= pathEnd) return foundNothing;
-        const char* entry = rest;
-        while (rest != pathEnd && *rest != ';') ++rest;
-        folder = TextView{entry, static_cast<uint16_t>(rest - entry)};
-        ++rest;
+// A program the way back starts, run from the batch file `batch` (empty for
+// OUTPOST.BAT's own line): OUTPOST sends the caller round again; the second
+// board's program leaves the main board down.
+void wayBackProgram(TextView file, TextView batch) {
+    programRun = true;
+    if (sameName(parseDosPath(file).name, "OUTPOST")) {
+        reportTrap(trapRunsOutpost, batch.length != 0 ? batch : file);
+        stopped = true;
+    } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
+        reportTrap(trapBackToSecond, file);
+        secondBoard.length = 0;
     }
 }
 
-void checkSecondBoard(TextView boardDir) {
-    Found board = findCommand(boardDir, text("BBS"), true, stepCheckSecondBoard);
-    if (board == foundNoFolder) reportTrap(trapNoFolder, boardDir);
-    if (board == foundNothing) reportTrap(trapNoBoardProgram, boardDir);
+void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
+
+// The next line of the batch file on the channel, run; false at its end.
+bool runNextLine(LineResult& result) {
+    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > mostLines) return false;
+    StringValue line = readLine(onlyChannel, stepCheckStartBatch);
+    result = runLine(line.view(), true, stepCheckStartBatch);
+    if (result.ran == Ran::jump) jumpLabel.keep(result.name);
+    return true;
+}
+
+// Lines run from the start of the open batch file up to and with the label's
+// line; false when none has it (DOS ends the batch file there).
+bool findLabel(TextView name, uint16_t& lines) {
+    closeAll(stepCheckStartBatch);
+    openBatch(name);
+    for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
+        ++lines;
+        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), jumpLabel.view())) return true;
+    }
+    return false;
+}
+
+// A batch file of the way back, line by line as DOS runs it: programs
+// started, GOTO taken, a batch file run by name in its place, one CALLed
+// followed and then this one read on from the line after.
+void followBatch(TextView file, uint8_t depth) {
+    StringValue name = copyString(file, stepCheckStartBatch);
+    uint16_t lines = 0;
+    openBatch(name.view());
+    LineResult result;
+    while (!stopped && runNextLine(result)) {
+        ++lines;
+        if (result.ran == Ran::program) wayBackProgram(result.name, name.view());
+        if (result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(name.view(), lines))) break;
+        if (result.ran != Ran::batch && result.ran != Ran::called) continue;
+        if (++batchFiles > mostBatchFiles || (result.ran == Ran::called && depth == mostCallDepth)) {
+            stopped = true;
+            break;
+        }
+        closeAll(stepCheckStartBatch);
+        if (result.ran == Ran::batch) {
+            name = copyString(result.name, stepCheckStartBatch);
+            lines = 0;
+        } else {
+            followBatch(result.name, static_cast<uint8_t>(depth + 1));
+        }
+        openBatch(name.view());
+        skipLines(onlyChannel, lines, stepCheckStartBatch);
+    }
+    closeAll(stepCheckStartBatch);
+}
+
+// The script's last line, the third answer, as DOS ran it from where the
+// way back has brought the caller.
+void followWayBack(LineResult result) {
+    if (result.ran == Ran::program) wayBackProgram(result.name, text(""));
+    bool batch = result.ran == Ran::batch || result.ran == Ran::called;
+    if (batch) followBatch(result.name, 0);
+    if (result.ran != Ran::program && !batch) {
+        reportTrap(trapNoStartBatch, answer);
+    } else if (!programRun) {
+        reportTrap(trapNoMainProgram, answer);
+    }
+}
+
+// The script's BBS line: a program, not a batch file, and not the main board's.
+void followBoardStart(LineResult result) {
+    if (result.ran == Ran::notFound) reportTrap(trapNoBoardProgram, currentFolder());
     // A batch file run by name never gives control back to OUTPOST.BAT.
-    if (board == foundBatch) reportTrap(trapBatchFirst, joinedName());
-    // OUTPOST.BAT's line "outpost" must find OUTPOST.BAT itself, not a program.
-    if (findCommand(boardDir, text("OUTPOST"), false, stepCheckSecondBoard) == foundProgram)
-        reportTrap(trapProgramInBoard, joinedName());
+    if (result.ran == Ran::batch) reportTrap(trapBatchFirst, result.name);
+    if (result.ran != Ran::program) return;
+    if (inFolder(result.name, here.view())) {
+        reportTrap(trapMainBoardProgram, result.name);
+    } else if (inFolder(result.name, currentFolder())) {
+        // A program in a folder of neither board may serve both, each started in its own.
+        secondBoard.keep(result.name);
+    }
 }
 
-// True when a line of the batch file in `joined` runs OUTPOST.
-bool batchRunsOutpost(Location at) {
-    openChannel(joinedName(), text("i"), channelRecordLength, onlyChannel, at);
-    bool runs = false;
-    while (!runs && !atEndOfText(onlyChannel, at)) runs = isOutpost(commandWord(readLine(onlyChannel, at).view()));
-    closeAll(at);
-    return runs;
+// One line of OUTPOST.BAT, as the launch writes it, gathered piece by piece.
+constexpr uint16_t longestLine = 127;  // as DOS reads a batch line
+char scriptLine[longestLine];
+uint16_t scriptLineLength;
+
+void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) {
+    if (!lineEnd) {
+        for (uint16_t i = 0; i < piece.length && scriptLineLength < longestLine; ++i)
+            scriptLine[scriptLineLength++] = piece.bytes[i];
+        return;
+    }
+    TextView line{scriptLine, scriptLineLength};
+    scriptLineLength = 0;
+    if (role == ScriptRole::wayBack && !backMissed && !stringsEqual(currentFolder(), here.view()))
+        reportTrap(trapBackElsewhere, currentFolder());
+    // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
+    Location at = role == ScriptRole::wayBack ? stepCheckStartBatch : wayBack ? stepCheckWayBack : stepCheckSecondBoard;
+    LineResult result = runLine(line, role != ScriptRole::restart, at);
+    if (role == ScriptRole::boardStart) followBoardStart(result);
+    if (role == ScriptRole::wayBack) followWayBack(result);
+    if (role == ScriptRole::restart) {
+        if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
+        wayBack = true;
+    }
+    if (wayBack && result.ran == Ran::changeFailed) {
+        reportTrap(trapNoFolder, result.name);
+        backMissed = true;
+    }
 }
 
-// The third answer, run by the script's last line in the main board's folder.
-void checkStartBatch(TextView mainDir, TextView callerBatch) {
-    TextView command = commandWord(callerBatch);
-    bool loops = isOutpost(command);
-    Found found = command.length == 0 ? foundNothing
-                  : loops              ? foundProgram
-                                       : findCommand(mainDir, command, true, stepCheckStartBatch);
-    if (found == foundNoFolder) reportTrap(trapNoFolder, mainDir);
-    if (found == foundNothing) reportTrap(trapNoStartBatch, command);
-    // The way back would start the hand-over again: the caller goes round for ever.
-    if (loops || (found == foundBatch && batchRunsOutpost(stepCheckStartBatch)))
-        reportTrap(trapRunsOutpost, callerBatch);
+// OUTPOST.BAT in the second board's folder, which the launch creates anew.
+void checkScriptCanBeWritten() {
+    TextView folder = currentFolder();
+    StringValue script = concatStrings(folder, folder.length > 3 ? text("\\OUTPOST.BAT") : text("OUTPOST.BAT"),
+                                       stepCheckSecondBoard);
+    if (probeFile(script.view(), ProbeAccess::readWrite, stepCheckSecondBoard) != errorAccessDenied) return;
+    bool readOnly = probeFile(script.view(), ProbeAccess::read, stepCheckSecondBoard) == errorNone;
+    reportTrap(readOnly ? trapScriptReadOnly : trapScriptFolder, currentFolder());
+}
+
+void checkHandOver(LaunchInputs& inputs) {
+    startInterpreter();
+    secondBoard.length = 0;
+    wayBack = backMissed = programRun = stopped = false;
+    batchFiles = 0;
+    linesRun = 0;
+    scriptLineLength = 0;
+    here.keep(currentFolder());
+    answer = inputs.callerBatch.view();
+    ScriptDrives drives = scriptDrives(inputs, currentDriveLetter());
+    // A drive alone names no folder: MS-DOS refuses the launch's change to it,
+    // FreeDOS stays in that drive's current folder, and the check goes on there.
+    TextView boardDir = inputs.boardDir.view();
+    bool driveAlone = boardDir.length == 2 && driveOf(boardDir, '\0') != '\0';
+    if (driveAlone) reportTrap(trapNoFolder, boardDir);
+    if (!changeAsTheLaunch(boardDir, stepCheckSecondBoard)) {
+        if (!driveAlone) reportTrap(trapNoFolder, boardDir);
+        return;
+    }
+    checkScriptCanBeWritten();
+    StringValue command = returnCommandFor(inputs.mainDir.view(), stepCheckReturnCommand);
+    walkLaunchScript(inputs, command.view(), drives, followScriptPiece);
 }
 
 }  // namespace
@@ -201,7 +308,7 @@ void checkStartBatch(TextView mainDir, TextView callerBatch) {
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
     trapFound = false;
-    ErrorNumber config = probeFile(text("OUTPOST.CFG"), machine::Access::readWrite, stepCheckConfig);
+    ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
         reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
         endCheck();
@@ -212,12 +319,11 @@ void runCheckMode() {
     printLine(text("Second board: "), inputs.boardDir.view());
     printLine(text("Start batch:  "), inputs.callerBatch.view());
 
-    checkSecondBoard(inputs.boardDir.view());
-    checkStartBatch(inputs.mainDir.view(), inputs.callerBatch.view());
+    checkHandOver(inputs);
 
     // No door.sys is no caller online: nothing to look at. Any other door.sys
     // is read as the launch reads it, and refused where the launch refuses it.
-    if (probeFile(text("door.sys"), machine::Access::read, stepCheckDropFile) != errorFileNotFound) {
+    if (probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile) != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());

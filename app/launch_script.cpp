@@ -2,9 +2,11 @@
 // write OUTPOST.BAT there, the script that runs the second board and brings
 // the caller back to the main board: 14 lines when both boards are on the
 // drive current at the start, a line more for each drive change they need.
+#include "app/launch_script.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
+#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/text_record.hpp"
 
@@ -12,9 +14,11 @@ namespace {
 
 // The script as one text that reads like the script itself: a value's code
 // stands where the value goes, and each "\n" is a line end (CR LF). A line
-// that begins with a condition's code is written only when it holds.
+// that begins with a condition's code is written only when it holds; a role's
+// code at a line's start is written nowhere and tells the check what the line does.
 enum Code : char { boardDir = 1, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive };
 enum Condition : char { boardOnOtherDrive = 0x10, mainOnOtherDrive = 0x11 };
+enum RoleCode : char { boardStartCode = 0x12, restartCode, wayBackCode };
 
 #define BOARD_DIR "\x01"
 #define BAUD "\x02"
@@ -25,6 +29,9 @@ enum Condition : char { boardOnOtherDrive = 0x10, mainOnOtherDrive = 0x11 };
 #define MAIN_DRIVE "\x07"
 #define IF_BOARD_ON_OTHER_DRIVE "\x10"
 #define IF_MAIN_ON_OTHER_DRIVE "\x11"
+#define BOARD_START "\x12"
+#define RESTART "\x13"
+#define WAY_BACK "\x14"
 constexpr char script[] =
     "ECHO OFF\n"
     "cd " BOARD_DIR "\n"
@@ -33,15 +40,15 @@ constexpr char script[] =
     "if exist endbbs del endbbs\n"
     "CD " BOARD_DIR "\n"
     IF_BOARD_ON_OTHER_DRIVE BOARD_DRIVE "\n"
-    "BBS /V /F" BAUD " /T" MINUTES "\n"
+    BOARD_START "BBS /V /F" BAUD " /T" MINUTES "\n"
     "if exist door.bat door\n"
     "if exist event.bat event\n"
     "if exist endbbs goto end\n"
-    "outpost\n"
+    RESTART "outpost\n"
     ":end\n"
     IF_MAIN_ON_OTHER_DRIVE MAIN_DRIVE "\n"
     RETURN_COMMAND "\n"
-    CALLER_BATCH "\n";
+    WAY_BACK CALLER_BATCH "\n";
 #undef BOARD_DIR
 #undef BAUD
 #undef MINUTES
@@ -51,9 +58,13 @@ constexpr char script[] =
 #undef MAIN_DRIVE
 #undef IF_BOARD_ON_OTHER_DRIVE
 #undef IF_MAIN_ON_OTHER_DRIVE
+#undef BOARD_START
+#undef RESTART
+#undef WAY_BACK
 
 constexpr bool isValue(char c) { return c >= boardDir && c <= mainDrive; }
 constexpr bool isCondition(char c) { return c == boardOnOtherDrive || c == mainOnOtherDrive; }
+constexpr bool isRole(char c) { return c >= boardStartCode && c <= wayBackCode; }
 
 // A piece is a literal run, a value or a line end: each is one step, one write.
 constexpr const char* pieceEnd(const char* at) {
@@ -88,8 +99,8 @@ constexpr int piecesOfEveryScript() {
         if (isCondition(*at)) {
             at = afterLine(at);  // its pieces are not counted, its line end neither
         } else {
-            ++count;
-            at = pieceEnd(at);
+            if (!isRole(*at)) ++count;
+            at = isRole(*at) ? at + 1 : pieceEnd(at);
         }
     }
     return count;
@@ -97,56 +108,73 @@ constexpr int piecesOfEveryScript() {
 static_assert(stepScriptFirstPiece + 10 * piecesOfEveryScript() == stepScriptClose,
               "every script piece has its own location before the close");
 
-}  // namespace
+constexpr int linesOfRole(char role) {
+    int count = 0;
+    for (const char* at = script; *at != '\0'; ++at) count += *at == role;
+    return count;
+}
+static_assert(linesOfRole(boardStartCode) == 1 && linesOfRole(restartCode) == 1 && linesOfRole(wayBackCode) == 1,
+              "the check finds each role on one line");
 
-char driveOf(TextView path, char otherwise) {
-    if (path.length < 2 || path.bytes[1] != ':') return otherwise;
-    char letter = static_cast<char>(path.bytes[0] & ~0x20);
-    return letter >= 'A' && letter <= 'Z' ? letter : otherwise;
+// The writer's taker: each piece one DOS write, each line end one.
+void writePiece(TextView piece, bool lineEnd, Location at, ScriptRole) {
+    if (lineEnd)
+        endLine(onlyChannel, at);
+    else
+        writeItem(onlyChannel, piece, at);
 }
 
-void writeLaunchScript(const LaunchInputs& inputs) {
-    char startDrive = currentDriveLetter();
-    char boardLetter = driveOf(inputs.boardDir.view(), startDrive);
-    char mainLetter = driveOf(inputs.mainDir.view(), boardLetter);
-    bool boardMoves = boardLetter != startDrive;
-    bool mainMoves = mainLetter != boardLetter;
+}  // namespace
 
-    changeDirectory(inputs.boardDir.view(), stepChangeToBoardDir);
-    // The script is written, and the board started, on the board's own drive.
-    if (boardMoves) makeDriveCurrent(boardLetter, stepSelectBoardDrive);
-    StringValue command = concatStrings(text("CD "), inputs.mainDir.view(), stepFormReturnCommand);
-    openChannel(text("OUTPOST.BAT"), text("o"), channelRecordLength, onlyChannel, stepScriptCreate);
+ScriptDrives scriptDrives(const LaunchInputs& inputs, char startDrive) {
+    char board = driveOf(inputs.boardDir.view(), startDrive);
+    char main = driveOf(inputs.mainDir.view(), board);
+    return ScriptDrives{board, main, board != startDrive, main != board};
+}
 
-    const char boardDriveLine[] = {boardLetter, ':'};
-    const char mainDriveLine[] = {mainLetter, ':'};
+StringValue returnCommandFor(TextView mainDir, Location at) { return concatStrings(text("CD "), mainDir, at); }
+
+void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, ScriptDrives drives, ScriptPieceTaker take) {
+    const char boardDriveLine[] = {drives.board, ':'};
+    const char mainDriveLine[] = {drives.main, ':'};
     const TextView values[] = {inputs.boardDir.view(), inputs.baudText.view(), inputs.minutesText.view(),
-                               command.view(),         inputs.callerBatch.view(), TextView{boardDriveLine, 2},
+                               returnCommand,          inputs.callerBatch.view(), TextView{boardDriveLine, 2},
                                TextView{mainDriveLine, 2}};
     Location next = stepScriptFirstPiece;  // the next piece of every script
     Location last = next;                  // the piece written last
     bool conditional = false;              // within a line that only some scripts have
+    ScriptRole role = ScriptRole::plain;
     for (const char* at = script; *at != '\0';) {
         if (isCondition(*at)) {
-            if (!(*at == boardOnOtherDrive ? boardMoves : mainMoves)) {
+            if (!(*at == boardOnOtherDrive ? drives.boardMoves : drives.mainMoves)) {
                 at = afterLine(at);
                 continue;
             }
             conditional = true;
             ++at;
         }
+        if (isRole(*at)) role = static_cast<ScriptRole>(*at++ - boardStartCode + 1);
         const char* end = at + pieceLengths.at[at - script];
         last = conditional ? static_cast<Location>(last + 3) : next;
         if (!conditional) next = static_cast<Location>(next + 10);
+        TextView piece = isValue(*at) ? values[*at - boardDir] : TextView{at, static_cast<uint16_t>(end - at)};
+        take(piece, *at == '\n', last, role);
         if (*at == '\n') {
-            endLine(onlyChannel, last);
             conditional = false;
-        } else {
-            TextView piece = isValue(*at) ? values[*at - boardDir] : TextView{at, static_cast<uint16_t>(end - at)};
-            writeItem(onlyChannel, piece, last);
+            role = ScriptRole::plain;
         }
         at = end;
     }
+}
+
+void writeLaunchScript(const LaunchInputs& inputs) {
+    ScriptDrives drives = scriptDrives(inputs, currentDriveLetter());
+    changeDirectory(inputs.boardDir.view(), stepChangeToBoardDir);
+    // The script is written, and the board started, on the board's own drive.
+    if (drives.boardMoves) makeDriveCurrent(drives.board, stepSelectBoardDrive);
+    StringValue command = returnCommandFor(inputs.mainDir.view(), stepFormReturnCommand);
+    openChannel(text("OUTPOST.BAT"), text("o"), channelRecordLength, onlyChannel, stepScriptCreate);
+    walkLaunchScript(inputs, command.view(), drives, writePiece);
     closeAll(stepScriptClose);
     endProgram();
 }

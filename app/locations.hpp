@@ -52,7 +52,9 @@ enum Step : Location {
     // The check of an installation (/CHECK), which reads OUTPOST.CFG and
     // door.sys with the launch's own steps and locations.
     stepCheckConfig = 800,
-    stepCheckSecondBoard = 810,
-    stepCheckStartBatch = 830,
+    stepCheckSecondBoard = 810,    // the launch's change, OUTPOST.BAT, the script's lines to "outpost"
+    stepCheckReturnCommand = 815,  // the way back's CD line, formed as the launch forms it
+    stepCheckWayBack = 820,        // the script's lines after "outpost"
+    stepCheckStartBatch = 830,     // the third answer and the batch files it runs
     stepCheckDropFile = 840,
 };

@@ -21,9 +21,6 @@ struct LaunchInputs {
     StringValue minutesText;
 };
 
-// The drive a path names with "X:" at its start (A-Z, upper-cased), else otherwise.
-char driveOf(TextView path, char otherwise);
-
 LaunchInputs readLaunchInputs();
 // Its two halves, each with its own file opened and closed: the three values
 // of OUTPOST.CFG, then the two of door.sys, each checked as it is read.

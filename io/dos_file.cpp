@@ -2,6 +2,13 @@
 
 #include "fail/run_error.hpp"
 #include "io/error_maps.hpp"
+#include "machine/machine.hpp"
+
+static_assert(static_cast<int>(machine::Access::readWrite) == static_cast<int>(FileAccess::readWrite) &&
+                  static_cast<int>(machine::Access::write) == static_cast<int>(FileAccess::write) &&
+                  static_cast<int>(machine::SeekFrom::end) == static_cast<int>(SeekOrigin::end) &&
+                  static_cast<int>(machine::SeekFrom::current) == static_cast<int>(SeekOrigin::current),
+              "io's names stand for the machine's values");
 
 namespace {
 
@@ -25,9 +32,9 @@ FileResult dosCreate(const char* name) {
     return judged(machine::createFile(name));
 }
 
-FileResult dosOpen(const char* name, machine::Access access) {
+FileResult dosOpen(const char* name, FileAccess access) {
     machine::clearCriticalNote();
-    return judged(machine::openFile(name, access));
+    return judged(machine::openFile(name, static_cast<machine::Access>(access)));
 }
 
 FileResult dosClose(uint16_t handle) {
@@ -47,9 +54,9 @@ FileResult dosWrite(uint16_t handle, const void* bytes, uint16_t count) {
     return result;
 }
 
-FileResult dosSeek(uint16_t handle, int32_t offset, machine::SeekFrom from) {
+FileResult dosSeek(uint16_t handle, int32_t offset, SeekOrigin from) {
     machine::clearCriticalNote();
-    return judged(machine::seekFile(handle, offset, from));
+    return judged(machine::seekFile(handle, offset, static_cast<machine::SeekFrom>(from)));
 }
 
 bool dosChangeDirectory(const char* path) {

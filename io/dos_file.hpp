@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "fail/error_numbers.hpp"
-#include "machine/machine.hpp"
+
+// io's own names for the machine's access and seek origins: callers of io never see the machine.
+enum class FileAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
+enum class SeekOrigin : uint8_t { start = 0, current = 1, end = 2 };
 
 struct [[nodiscard]] FileResult {
     uint32_t value;
@@ -16,11 +19,11 @@ struct [[nodiscard]] FileResult {
 static_assert(sizeof(FileResult) == 8, "FileResult fits in two registers");
 
 FileResult dosCreate(const char* name);
-FileResult dosOpen(const char* name, machine::Access access);
+FileResult dosOpen(const char* name, FileAccess access);
 FileResult dosClose(uint16_t handle);
 FileResult dosRead(uint16_t handle, void* buffer, uint16_t count);
 FileResult dosWrite(uint16_t handle, const void* bytes, uint16_t count);  // short: 61
-FileResult dosSeek(uint16_t handle, int32_t offset, machine::SeekFrom from);
+FileResult dosSeek(uint16_t handle, int32_t offset, SeekOrigin from);
 
 // Only DOS's own verdict counts for a directory change, never a critical note.
 [[nodiscard]] bool dosChangeDirectory(const char* path);

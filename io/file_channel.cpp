@@ -6,6 +6,7 @@
 #include "io/dos_file.hpp"
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
+#include "machine/machine.hpp"
 
 static_assert(offsetof(Channel, buffer) <= channelEntryFields, "an entry costs what io/limits.hpp counts");
 
@@ -39,7 +40,7 @@ __attribute__((always_inline)) inline Channel* findChannel(int16_t number) {
 }
 
 // Modes A, R and B open an existing file and create a missing one.
-FileResult openOrCreate(const char* name, machine::Access access) {
+FileResult openOrCreate(const char* name, FileAccess access) {
     FileResult opened = dosOpen(name, access);
     if (opened.error == errorFileNotFound) return dosCreate(name);
     return opened;
@@ -47,10 +48,10 @@ FileResult openOrCreate(const char* name, machine::Access access) {
 
 FileResult openForMode(const char* name, char mode) {
     switch (mode) {
-        case 'I': return dosOpen(name, machine::Access::read);
+        case 'I': return dosOpen(name, FileAccess::read);
         case 'O': return dosCreate(name);
-        case 'A': return openOrCreate(name, machine::Access::write);
-        default: return openOrCreate(name, machine::Access::readWrite);
+        case 'A': return openOrCreate(name, FileAccess::write);
+        default: return openOrCreate(name, FileAccess::readWrite);
     }
 }
 
@@ -109,17 +110,17 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     }
     (void)valueOrFail(opened, at);
 
-    (void)valueOrFail(dosSeek(channel.handle, 0, machine::SeekFrom::end), at);
-    if (mode != 'A') (void)valueOrFail(dosSeek(channel.handle, 0, machine::SeekFrom::start), at);
+    (void)valueOrFail(dosSeek(channel.handle, 0, SeekOrigin::end), at);
+    if (mode != 'A') (void)valueOrFail(dosSeek(channel.handle, 0, SeekOrigin::start), at);
     if (mode == 'I') fillReadBuffer(channel, at);
 }
 
 uint32_t channelLength(int16_t number, Location at) {
     Channel* channel = findChannel(number);
     if (channel == nullptr) runError(errorBadChannel, at);
-    uint32_t position = valueOrFail(dosSeek(channel->handle, 0, machine::SeekFrom::current), at);
-    uint32_t length = valueOrFail(dosSeek(channel->handle, 0, machine::SeekFrom::end), at);
-    (void)valueOrFail(dosSeek(channel->handle, static_cast<int32_t>(position), machine::SeekFrom::start), at);
+    uint32_t position = valueOrFail(dosSeek(channel->handle, 0, SeekOrigin::current), at);
+    uint32_t length = valueOrFail(dosSeek(channel->handle, 0, SeekOrigin::end), at);
+    (void)valueOrFail(dosSeek(channel->handle, static_cast<int32_t>(position), SeekOrigin::start), at);
     return length;
 }
 

@@ -4,9 +4,10 @@
 #include "io/dos_file.hpp"
 #include "io/file_channel.hpp"
 #include "io/limits.hpp"
+#include "machine/machine.hpp"
 
-ErrorNumber probeFile(TextView name, machine::Access access, Location at) {
-    FileResult opened = dosOpen(dosNameOf(name), access);
+ErrorNumber probeFile(TextView name, ProbeAccess access, Location at) {
+    FileResult opened = dosOpen(dosNameOf(name), access == ProbeAccess::read ? FileAccess::read : FileAccess::readWrite);
     // A handle DOS gave is handed back even when a critical error came with it.
     if (opened.dosSucceeded) (void)valueOrFail(dosClose(static_cast<uint16_t>(opened.value)), at);
     ErrorNumber error = opened.error;
@@ -15,7 +16,13 @@ ErrorNumber probeFile(TextView name, machine::Access access, Location at) {
     return errorNone;
 }
 
-bool driveExists(char letter) { return machine::driveExists(letter); }
+DriveFolder currentFolderOf(char letter) {
+    const char* folder = machine::currentFolder(letter);
+    if (folder == nullptr) return DriveFolder{false, text("")};
+    uint16_t length = 0;
+    while (folder[length] != '\0') ++length;
+    return DriveFolder{true, TextView{folder, length}};
+}
 
 TextView commandSearchPath() {
     machine::SearchPath path = machine::searchPath();

@@ -1,21 +1,29 @@
 // Looking at an installation without changing it: whether a file is there
-// (opened and closed again, nothing read or written), whether a drive
-// exists, the PATH DOS searches for commands, and whether an input channel
-// has reached the end of its text.
+// (opened and closed again, nothing read or written), each drive's current
+// directory, the PATH DOS searches for commands, and whether an input
+// channel has reached the end of its text.
 #pragma once
 #include <cstdint>
 
 #include "fail/error_numbers.hpp"
 #include "io/string_value.hpp"
-#include "machine/machine.hpp"
+
+enum class ProbeAccess : uint8_t { read, readWrite };
 
 // errorNone when the file opens with that access; errorFileNotFound,
 // errorPathNotFound (a folder on the way is missing) or errorAccessDenied
 // (read-only, a folder, refused) when it does not. Any other failure is
 // reported at `at`.
-ErrorNumber probeFile(TextView name, machine::Access access, Location at);
+ErrorNumber probeFile(TextView name, ProbeAccess access, Location at);
 
-bool driveExists(char letter);
+// The drive's current directory from its root, without the drive and the
+// leading '\' (empty at the root), good until the next call; known is false
+// when DOS knows no such drive.
+struct DriveFolder {
+    bool known;
+    TextView folder;
+};
+DriveFolder currentFolderOf(char letter);
 
 TextView commandSearchPath();
 

@@ -59,9 +59,10 @@ char currentDrive();
 // ask currentDrive() afterwards to learn whether it took.
 void selectDrive(char letter);
 
-// Whether DOS knows the drive, 'A'-'Z' (it has a current directory, 47h).
-// Nothing changes.
-bool driveExists(char letter);
+// The current directory of the drive, 'A'-'Z' (47h): its path from the root,
+// without the drive and the leading '\' ("" at the root), zero-terminated and
+// good until the next call; nullptr when DOS knows no such drive. Nothing changes.
+const char* currentFolder(char letter);
 
 // The PATH of the program's environment, the folders the command interpreter
 // searches for a command after the current one: the text after "PATH=",

@@ -231,6 +231,13 @@ void selectDrive(char letter) {
     if (letter >= 'A' && letter <= 'Z' && !host::driveOf(letter).path.empty()) host::currentDrive = letter;
 }
 
-bool driveExists(char letter) { return letter >= 'A' && letter <= 'Z' && !host::driveOf(letter).path.empty(); }
+const char* currentFolder(char letter) {
+    if (letter < 'A' || letter > 'Z' || host::driveOf(letter).path.empty()) return nullptr;
+    static std::string folder;
+    folder.clear();
+    for (const std::string& name : host::currentDirs[static_cast<std::size_t>(letter - 'A')])
+        folder += (folder.empty() ? "" : "\\") + name;
+    return folder.c_str();
+}
 
 }  // namespace machine

@@ -12,8 +12,8 @@ cp "$BUILD/OUTPOST.COM" "$BUILD/SCRDUMP.COM" "$BUILD/VIDEO.COM" "$c/T/"
 cp "$BUILD/BBS.COM" "$c/BOARDS/"
 
 # install N CALLER-BATCH: main board C:\MN with OUTPOST.CFG naming C:\BN and the
-# caller batch; C:\BN holds the stand-in BBS.COM; C:\MN holds STARTBBS.BAT and
-# HANDOVER.BAT.
+# caller batch; C:\BN holds the stand-in BBS.COM; C:\MN holds OUTPOST.COM, a
+# BBS.COM of its own, STARTBBS.BAT and HANDOVER.BAT.
 install() {
   mkdir -p "$c/M$1" "$c/B$1"
   printf 'C:\\M%s\r\nC:\\B%s\r\n%s\r\n' "$1" "$1" "$2" > "$c/M$1/OUTPOST.CFG"
@@ -21,7 +21,9 @@ install() {
   dos_batch "$c/M$1/HANDOVER.BAT" "@ECHO OFF" "C:" "CD \\M$1" "OUTPOST" "IF ERRORLEVEL 1 GOTO failed" "OUTPOST.BAT" \
     ":failed" "STARTBBS.BAT"
   cp "$BUILD/BBS.COM" "$c/B$1/"
+  cp "$BUILD/BBS.COM" "$BUILD/OUTPOST.COM" "$c/M$1/"
 }
+cfg() { printf 'C:\\%s\r\nC:\\%s\r\n%s\r\n' "$2" "$3" "$4" > "$c/M$1/OUTPOST.CFG"; }
 
 # N | SETUP ON TOP OF install | PATH | STATUS | A WHOLE LINE ON SCREEN
 cases=(
@@ -32,9 +34,20 @@ cases=(
   "5|rm \$c/B5/BBS.COM|Z:\\;C:\\BOARDS|0|No trap found."
   "6|printf 'C:\\\\M6\\r\\nD:\\\\B6\\r\\nSTARTBBS.BAT\\r\\n' > \$c/M6/OUTPOST.CFG|Z:\\|1|Trap: no folder D:\\B6"
   "7|cp \$BUILD/OUTPOST.COM \$c/B7/|Z:\\|1|Trap: in the board: C:\\B7\\OUTPOST.COM"
-  "8|printf 'C:\\\\M8\\r\\nC:\\\\B8\\r\\nHANDOVER.BAT\\r\\n' > \$c/M8/OUTPOST.CFG|Z:\\|1|Trap: runs OUTPOST: HANDOVER.BAT"
+  "8|cfg 8 M8 B8 HANDOVER.BAT|Z:\\|1|Trap: runs OUTPOST: C:\\M8\\HANDOVER.BAT"
   "9|drop_file 2400 30 12 > \$c/M9/DOOR.SYS|Z:\\|1|Trap: DOOR.SYS gives error 62"
   "10|rm \$c/M10/OUTPOST.CFG|Z:\\|1|Trap: no OUTPOST.CFG: set up"
+  # FreeDOS's own PATH=.: the main board's BBS.COM is in "." only when /CHECK runs
+  "12|rm \$c/B12/BBS.COM|.|1|Trap: no BBS program for C:\\B12"
+  "13|rm \$c/B13/BBS.COM|C:\\M13;C:\\BOARDS|1|Trap: BBS is the main board's: C:\\M13\\BBS.COM"
+  "14|printf 'C:\\r\\nC:\\\\B14\\r\\nSTARTBBS.BAT\\r\\n' > \$c/M14/OUTPOST.CFG|Z:\\|1|Trap: way back goes to C:\\B14"
+  "15|dos_batch \$c/M15/STARTBBS.BAT 'CALL HANDOVER' BBS|Z:\\|1|Trap: runs OUTPOST: C:\\M15\\HANDOVER.BAT"
+  "16|mkdir \$c/B16/OUTPOST.BAT|Z:\\|1|Trap: OUTPOST.BAT is a folder in C:\\B16"
+  "17|cfg 17 M17 B17 'CALL STARTBBS.BAT'|Z:\\|0|No trap found."
+  "18|cfg 18 M18 M18 STARTBBS.BAT|Z:\\|1|Trap: BBS is the main board's: C:\\M18\\BBS.COM"
+  # Not rows here, as DOSBox departs from DOS: a second answer of a drive alone (DOSBox's change of
+  # folder takes C: as MS-DOS does not) and a read-only OUTPOST.BAT (a folder mount keeps no
+  # attribute): both are rows on the fake and on FreeDOS.
 )
 run=("@echo off")
 for row in "${cases[@]}"; do

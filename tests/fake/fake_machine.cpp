@@ -354,9 +354,12 @@ void selectDrive(char letter) {
     if (letter >= 'A' && letter <= 'Z' && state.folders.count(fake::rootKey(letter))) state.drive = letter;
 }
 
-bool driveExists(char letter) {
-    state.log.push_back(std::string("drive exists ") + letter);
-    return state.folders.count(fake::rootKey(letter)) != 0;
+const char* currentFolder(char letter) {
+    state.log.push_back(std::string("current folder ") + letter);
+    if (!state.folders.count(fake::rootKey(letter))) return nullptr;
+    static std::string folder;
+    folder = fake::currentDirectory(letter).substr(3);
+    return folder.c_str();
 }
 
 SearchPath searchPath() {

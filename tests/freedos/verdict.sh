@@ -37,7 +37,7 @@ case_lines() {
 
 names=()
 for i in "${!rows[@]}"; do
-  read -r name outcome mark <<< "${rows[i]}"
+  read -r name outcome <<< "${rows[i]}"
   case=$(printf 'v%02d' "$i")
   build_install "$WORK/$case.install" "$name" || { fail "$name: the install"; continue; }
   install="$WORK/$case.install"
@@ -101,10 +101,9 @@ outcome_of() {
   fi
 }
 
-expected_failures=0
 printf '%-56s %-16s %s\n' "install" "on FreeDOS" "the check" > "$WORK/summary"
 for i in "${!rows[@]}"; do
-  read -r name outcome mark <<< "${rows[i]}"
+  read -r name outcome <<< "${rows[i]}"
   case=$(printf 'v%02d' "$i") install="$WORK/$(printf 'v%02d' "$i").install"
   run="$WORK/$case/run"
   [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || {
@@ -139,19 +138,9 @@ for i in "${!rows[@]}"; do
   # The verdict against it.
   want=$([ "$outcome" == good ] && echo 0 || echo 1)
   traps=$(grep -a '^Trap:' "$WORK/$case.screen" | tr '\n' ' ')
-  if [ "$mark" == known-wrong-today ]; then
-    if [ "$status" != "$want" ]; then
-      expected_failures=$((expected_failures + 1))
-      echo "expected failure: $name: the check gives $status (${traps:-No trap found.}), the hand-over was $actual"
-    else
-      fail "$name: the check now gives the verdict of the hand-over: remove the mark known-wrong-today"
-    fi
-  else
-    expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
-  fi
+  expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
   printf '%-56s %-16s %s %s\n' "$name" "$actual" "$status" "${traps:-No trap found.}" >> "$WORK/summary"
   grep -h '^note:' "$WORK/$case.run.log" | sed "s/^/$name: /" || true
 done
 cat "$WORK/summary"
-echo "$expected_failures expected failures (rows marked known-wrong-today)"
 finish

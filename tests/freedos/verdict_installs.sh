@@ -6,10 +6,10 @@ VERDICT_TABLE="$(dirname "${BASH_SOURCE[0]}")/verdict_installs.txt"
 # What every caller of the table brings: the speed and minutes of its DOOR.SYS.
 CALLER_SPEED=38400 CALLER_MINUTES=45
 
-# verdict_rows: the table's installs, one a line: NAME OUTCOME MARK (MARK is
-# "-" for none), in the table's order.
+# verdict_rows: the table's installs, one a line: NAME OUTCOME, in the
+# table's order.
 verdict_rows() {
-  awk '$1 == "install" { print $2, $3, ($4 == "" ? "-" : $4) }' "$VERDICT_TABLE"
+  awk '$1 == "install" { print $2, $3 }' "$VERDICT_TABLE"
 }
 
 # install_steps NAME: the steps of one install, one a line, without indent.

@@ -8,8 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../freedos/verdict_installs.sh"
 
-expected_failures=0
-while read -r name outcome mark; do
+while read -r name outcome; do
   dir="$WORK/$name"
   build_install "$dir" "$name" || { fail "$name: the install"; continue; }
   while read -r file; do chmod 0444 "$(host_path "$dir" "$file")"; done < "$dir/READONLY"
@@ -25,16 +24,6 @@ while read -r name outcome mark; do
   expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
   want=$([ "$outcome" == good ] && echo 0 || echo 1)
   traps=$(grep '^Trap:' <<< "$output" | tr '\n' ' ')
-  if [ "$mark" == known-wrong-today ] || [ "$mark" == known-wrong-today-on-linux ]; then
-    if [ "$status" != "$want" ]; then
-      expected_failures=$((expected_failures + 1))
-      echo "expected failure: $name: outpost --check gives $status (${traps:-No trap found.}), on FreeDOS the hand-over was $outcome"
-    else
-      fail "$name: outpost --check now gives the verdict of the hand-over: remove the mark $mark"
-    fi
-  else
-    expect_equal "$name: the status against the hand-over on FreeDOS ($outcome; ${traps:-no trap line})" "$want" "$status"
-  fi
+  expect_equal "$name: the status against the hand-over on FreeDOS ($outcome; ${traps:-no trap line})" "$want" "$status"
 done < <(verdict_rows)
-echo "$expected_failures expected failures (rows marked known-wrong-today)"
 finish

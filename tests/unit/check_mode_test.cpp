@@ -18,20 +18,25 @@ void put(const std::string& path, const std::string& bytes, bool readOnly = fals
     fake::putFile(path, bytes, readOnly);
 }
 
-// The main board C:\HALBERD, current, set up and able to start; the second
-// board C:\HALBERD2 with its BBS program; no caller online.
+// The main board C:\HALBERD, current, set up and able to start with its own
+// BBS.EXE; the second board C:\HALBERD2 with its BBS program; no caller online.
 void soundInstall() {
     fake::reset();
     fake::setCurrentDirectory("C:\\HALBERD");
     put("C:\\HALBERD\\OUTPOST.CFG", soundConfig);
     put("C:\\HALBERD\\OUTPOST.COM", "program");
+    put("C:\\HALBERD\\BBS.EXE", "main board");
     put("C:\\HALBERD\\STARTBBS.BAT", startBatch);
     put("C:\\HALBERD\\HANDOVER.BAT", handOverBatch);
     put("C:\\HALBERD2\\BBS.EXE", "board");
     fake::setCommandTail(" /CHECK");
 }
 
+void config(const std::string& main, const std::string& board, const std::string& batch) {
+    put("C:\\HALBERD\\OUTPOST.CFG", dosLines({main, board, batch}));
+}
 void config(const std::string& bytes) { put("C:\\HALBERD\\OUTPOST.CFG", bytes); }
+void startBatchLines(std::initializer_list<std::string> lines) { put("C:\\HALBERD\\STARTBBS.BAT", dosLines(lines)); }
 
 // The screen as text, one line per row, trailing blanks dropped.
 std::string screenText() {
@@ -57,6 +62,9 @@ struct Install {
     std::vector<std::string> lines;  // whole screen lines, each as it must stand
 };
 
+// Each row as DOS will run the hand-over: HANDOVER.BAT's OUTPOST changes to
+// the second board's folder, then OUTPOST.BAT runs there line by line, each
+// command searched from the folder current at that line.
 const std::vector<Install> installs = {
     {"sound", [] {}, 0,
      {"Main board:   C:\\HALBERD", "Second board: C:\\HALBERD2", "Start batch:  STARTBBS.BAT", "No trap found."}},
@@ -69,6 +77,43 @@ const std::vector<Install> installs = {
          fake::setSearchPath("C:\\DOS;;D:\\BOARDS");
      },
      0, {"No trap found."}},
+    {"the BBS program on the PATH with a trailing backslash",
+     [] {
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("D:\\BOARDS\\BBS.COM", "board");
+         fake::setSearchPath("D:\\BOARDS\\");
+     },
+     0, {"No trap found."}},
+    {"PATH=. as FreeDOS sets it, the BBS program in the board's folder", [] { fake::setSearchPath("."); }, 0,
+     {"No trap found."}},
+    {"a relative PATH entry, found from the second board's folder",
+     [] {
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("C:\\HALBERD2\\BIN\\BBS.EXE", "board");
+         fake::setSearchPath("BIN");
+     },
+     0, {"No trap found."}},
+    {"a drive-less PATH entry, taken on the second board's drive",
+     [] {
+         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         fake::addFolder("D:\\HALBERD2");
+         put("D:\\BOARDS\\BBS.EXE", "board");
+         fake::setSearchPath("\\BOARDS");
+     },
+     0, {"No trap found."}},
+    {"the second board on another drive", [] {
+         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         put("D:\\HALBERD2\\BBS.EXE", "board");
+     },
+     0, {"No trap found."}},
+    {"one board program on the PATH for both boards, each started in its own folder",
+     [] {
+         fake::removeFile("C:\\HALBERD\\BBS.EXE");
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("C:\\BIN\\BBS.EXE", "both boards");
+         fake::setSearchPath("C:\\BIN");
+     },
+     0, {"No trap found."}},
     {"BBS.COM before BBS.BAT in the board's folder",
      [] {
          put("C:\\HALBERD2\\BBS.BAT", "door");
@@ -77,13 +122,44 @@ const std::vector<Install> installs = {
      0, {"No trap found."}},
     {"a stale OUTPOST.BAT in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.BAT", "old"); }, 0,
      {"No trap found."}},
-    {"the third answer without its extension",
-     [] { config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", "startbbs"})); }, 0, {"No trap found."}},
+    {"the third answer without its extension", [] { config("C:\\HALBERD", "C:\\HALBERD2", "startbbs"); }, 0,
+     {"No trap found."}},
     {"the third answer on the PATH",
      [] {
-         config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"}));
+         config("C:\\HALBERD", "C:\\HALBERD2", "GO.BAT");
          put("C:\\UTIL\\GO.BAT", startBatch);
          fake::setSearchPath("C:\\UTIL");
+     },
+     0, {"No trap found."}},
+    {"the third answer with the main board's folder",
+     [] { config("C:\\HALBERD", "C:\\HALBERD2", "C:\\HALBERD\\STARTBBS.BAT"); }, 0, {"No trap found."}},
+    {"the third answer in a folder of its own",
+     [] {
+         config("C:\\HALBERD", "C:\\HALBERD2", "C:\\BIN\\STARTBBS.BAT");
+         put("C:\\BIN\\STARTBBS.BAT", startBatch);
+     },
+     0, {"No trap found."}},
+    {"the third answer CALLed", [] { config("C:\\HALBERD", "C:\\HALBERD2", "CALL STARTBBS.BAT"); }, 0,
+     {"No trap found."}},
+    {"a start batch that CALLs another, then starts the board",
+     [] {
+         startBatchLines({"@ECHO OFF", "CALL SETUP", "CD \\HALBERD", "BBS"});
+         put("C:\\HALBERD\\SETUP.BAT", dosLines({"ECHO ready", "C:", "CD \\"}));
+     },
+     0, {"No trap found."}},
+    {"a start batch that jumps over its hand-over lines",
+     [] { startBatchLines({"@ECHO OFF", "GOTO start", ":handover", "HANDOVER", ":START", "BBS"}); }, 0,
+     {"No trap found."}},
+    {"a start batch that runs the hand-over only on an exit status",
+     [] { startBatchLines({"@ECHO OFF", "BBS", "IF ERRORLEVEL 5 HANDOVER"}); }, 0, {"No trap found."}},
+    {"a start batch file that runs OUTPOST.BAT, not OUTPOST",
+     [] { startBatchLines({"ECHO OFF", "OUTPOST.BAT", "OUTPOSTS", "BBS"}); }, 0, {"No trap found."}},
+    {"a node of its own, all three answers given for it",
+     [] {
+         fake::setCurrentDirectory("C:\\NODE1");
+         put("C:\\NODE1\\OUTPOST.CFG", dosLines({"C:\\NODE1", "C:\\NODE1B", "STARTBBS.BAT"}));
+         put("C:\\NODE1\\STARTBBS.BAT", dosLines({"C:", "CD \\NODE1", "C:\\HALBERD\\BBS /N1"}));
+         put("C:\\NODE1B\\BBS.EXE", "board");
      },
      0, {"No trap found."}},
 
@@ -93,16 +169,98 @@ const std::vector<Install> installs = {
     {"a one-line OUTPOST.CFG", [] { config("C:\\HALBERD\r\n"); }, 1, {"Trap: OUTPOST.CFG short: set up"}},
     {"a read-only OUTPOST.CFG", [] { put("C:\\HALBERD\\OUTPOST.CFG", soundConfig, true); }, 1,
      {"Trap: OUTPOST.CFG read-only"}},
-    {"the second board's folder missing", [] { config(dosLines({"C:\\HALBERD", "C:\\NOPE", "STARTBBS.BAT"})); },
-     1, {"Trap: no folder C:\\NOPE", "Traps found."}},
+    {"the second board's folder missing", [] { config("C:\\HALBERD", "C:\\NOPE", "STARTBBS.BAT"); }, 1,
+     {"Trap: no folder C:\\NOPE", "Traps found."}},
     {"the second board on a drive that does not exist",
-     [] { config(dosLines({"C:\\HALBERD", "Q:\\HALBERD2", "STARTBBS.BAT"})); }, 1, {"Trap: no folder Q:\\HALBERD2"}},
-    {"an empty second board's folder", [] { config(dosLines({"C:\\HALBERD", "", "STARTBBS.BAT"})); }, 1,
-     {"Trap: no folder"}},
-    {"the main board's folder missing", [] { config(dosLines({"C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"})); }, 1,
+     [] { config("C:\\HALBERD", "Q:\\HALBERD2", "STARTBBS.BAT"); }, 1, {"Trap: no folder Q:\\HALBERD2"}},
+    {"an empty second board's folder", [] { config("C:\\HALBERD", "", "STARTBBS.BAT"); }, 1, {"Trap: no folder"}},
+    {"a second answer of a drive alone, the main board on D:",
+     [] {
+         fake::setCurrentDirectory("D:\\HALBERD");
+         put("D:\\HALBERD\\OUTPOST.CFG", dosLines({"D:\\HALBERD", "C:", "STARTBBS.BAT"}));
+     },
+     1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
+    {"a second answer of the main board's drive alone",
+     [] { config("C:\\HALBERD", "C:", "STARTBBS.BAT"); }, 1,
+     {"Trap: no folder C:", "Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
+    {"the main board's folder missing", [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
      {"Trap: no folder C:\\GONE"}},
+    {"a first answer of the drive alone: CD C: moves nowhere", [] { config("C:", "C:\\HALBERD2", "STARTBBS.BAT"); },
+     1, {"Trap: way back goes to C:\\HALBERD2"}},
+    {"a first answer of the root, PATH=.",
+     [] {
+         config("C:\\", "C:\\HALBERD2", "STARTBBS.BAT");
+         fake::setSearchPath(".");
+     },
+     1, {"Trap: way back goes to C:\\", "Trap: no start batch STARTBBS.BAT"}},
+    {"a first answer of the second board's folder, PATH=.",
+     [] {
+         config("C:\\HALBERD2", "C:\\HALBERD2", "STARTBBS.BAT");
+         fake::setSearchPath(".");
+     },
+     1, {"Trap: way back goes to C:\\HALBERD2"}},
+    {"a drive-less first answer, the second board on D:",
+     [] {
+         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         put("D:\\HALBERD2\\BBS.EXE", "board");
+     },
+     1, {"Trap: no folder \\HALBERD"}},
+    {"a drive-less first answer, D:\\HALBERD there too",
+     [] {
+         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         put("D:\\HALBERD2\\BBS.EXE", "board");
+         put("D:\\HALBERD\\STARTBBS.BAT", startBatch);
+     },
+     1, {"Trap: way back goes to D:\\HALBERD"}},
+    {"a node set up with the default first answer",
+     [] {
+         fake::setCurrentDirectory("C:\\NODE1");
+         put("C:\\NODE1\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "C:\\NODE1B", "STARTBBS.BAT"}));
+         put("C:\\NODE1\\STARTBBS.BAT", dosLines({"C:", "CD \\NODE1", "C:\\HALBERD\\BBS /N1"}));
+         put("C:\\NODE1B\\BBS.EXE", "board");
+     },
+     1, {"Trap: way back goes to C:\\HALBERD"}},
     {"no BBS program anywhere", [] { fake::removeFile("C:\\HALBERD2\\BBS.EXE"); }, 1,
      {"Trap: no BBS program for C:\\HALBERD2"}},
+    {"no BBS program in the board's folder, PATH=.",
+     [] {
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         fake::setSearchPath(".");
+     },
+     1, {"Trap: no BBS program for C:\\HALBERD2"}},
+    {"a relative PATH entry that only the main board's folder has",
+     [] {
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("C:\\HALBERD\\BBS2\\BBS.EXE", "board");
+         fake::setSearchPath("BBS2");
+     },
+     1, {"Trap: no BBS program for C:\\HALBERD2"}},
+    {"a drive-less PATH entry that only the start drive has",
+     [] {
+         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         fake::addFolder("D:\\HALBERD2");
+         put("C:\\BOARDS\\BBS.EXE", "board");
+         fake::setSearchPath("\\BOARDS");
+     },
+     1, {"Trap: no BBS program for D:\\HALBERD2"}},
+    {"the main board's folder first on the PATH",
+     [] {
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("C:\\BOARDS\\BBS.EXE", "board");
+         fake::setSearchPath("C:\\HALBERD;C:\\BOARDS");
+     },
+     1, {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
+    {"the second answer the main board's folder",
+     [] { config("C:\\HALBERD", "C:\\HALBERD", "STARTBBS.BAT"); }, 1,
+     {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
+    {"a third answer that DOS finds as the second board's program",
+     [] {
+         config("C:\\HALBERD", "C:\\HALBERD2", "BBS.COM");
+         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+         put("C:\\HALBERD2\\BBS.COM", "board");
+         fake::setSearchPath("C:\\HALBERD2");
+     },
+     1, {"Trap: way back runs 2nd board: C:\\HALBERD2\\BBS.COM"}},
     {"BBS.BAT in the board's folder",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -110,8 +268,7 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("C:\\BOARDS");
      },
-     1,
-     {"Trap: runs first: C:\\HALBERD2\\BBS.BAT"}},
+     1, {"Trap: runs first: C:\\HALBERD2\\BBS.BAT"}},
     {"BBS.BAT on the PATH before the BBS program",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -124,33 +281,55 @@ const std::vector<Install> installs = {
      {"Trap: in the board: C:\\HALBERD2\\OUTPOST.COM"}},
     {"OUTPOST.EXE in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.EXE", "program"); }, 1,
      {"Trap: in the board: C:\\HALBERD2\\OUTPOST.EXE"}},
-    {"an empty third answer", [] { config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", ""})); }, 1,
+    {"a read-only OUTPOST.BAT in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.BAT", "old", true); }, 1,
+     {"Trap: OUTPOST.BAT read-only in C:\\HALBERD2"}},
+    {"a folder named OUTPOST.BAT in the board's folder", [] { fake::addFolder("C:\\HALBERD2\\OUTPOST.BAT"); }, 1,
+     {"Trap: OUTPOST.BAT is a folder in C:\\HALBERD2"}},
+    {"an empty third answer", [] { config("C:\\HALBERD", "C:\\HALBERD2", ""); }, 1,
      {"Start batch:", "Trap: no start batch"}},
-    {"a third answer not in the main board's folder",
-     [] { config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"})); }, 1, {"Trap: no start batch GO.BAT"}},
+    {"a third answer not in the main board's folder", [] { config("C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"); }, 1,
+     {"Trap: no start batch GO.BAT"}},
     {"a third answer that is the hand-over batch file",
-     [] { config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", "HANDOVER.BAT"})); }, 1,
-     {"Trap: runs OUTPOST: HANDOVER.BAT"}},
-    {"a third answer that runs OUTPOST itself",
-     [] { config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", "outpost"})); }, 1, {"Trap: runs OUTPOST: outpost"}},
+     [] { config("C:\\HALBERD", "C:\\HALBERD2", "HANDOVER.BAT"); }, 1,
+     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+    {"a third answer that runs OUTPOST itself", [] { config("C:\\HALBERD", "C:\\HALBERD2", "outpost"); }, 1,
+     {"Trap: runs OUTPOST: C:\\HALBERD\\OUTPOST.COM"}},
     {"a start batch file that runs OUTPOST by its path on a later line",
-     [] { put("C:\\HALBERD\\STARTBBS.BAT", dosLines({"ECHO OFF", "  C:\\HALBERD\\OUTPOST.COM /X", "BBS"})); },
-     1, {"Trap: runs OUTPOST: STARTBBS.BAT"}},
-    {"a start batch file that runs @outpost",
-     [] { put("C:\\HALBERD\\STARTBBS.BAT", dosLines({"ECHO OFF", "@outpost", "BBS"})); }, 1,
-     {"Trap: runs OUTPOST: STARTBBS.BAT"}},
-    {"a start batch file that runs OUTPOST.BAT, not OUTPOST",
-     [] { put("C:\\HALBERD\\STARTBBS.BAT", dosLines({"ECHO OFF", "OUTPOST.BAT", "OUTPOSTS", "BBS"})); }, 0,
-     {"No trap found."}},
+     [] { startBatchLines({"ECHO OFF", "  C:\\HALBERD\\OUTPOST.COM /X", "BBS"}); }, 1,
+     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT"}},
+    {"a start batch file that runs @outpost", [] { startBatchLines({"ECHO OFF", "@outpost", "BBS"}); }, 1,
+     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT"}},
+    {"a start batch file that runs the hand-over batch by name",
+     [] { startBatchLines({"@ECHO OFF", "HANDOVER.BAT", "BBS"}); }, 1,
+     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+    {"a start batch file that CALLs the hand-over batch",
+     [] { startBatchLines({"@ECHO OFF", "CALL HANDOVER", "BBS"}); }, 1,
+     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+    {"a start batch file that runs a batch file that runs OUTPOST",
+     [] {
+         startBatchLines({"@ECHO OFF", "CALL GO", "BBS"});
+         put("C:\\HALBERD\\GO.BAT", dosLines({"CALL AGAIN"}));
+         put("C:\\HALBERD\\AGAIN.BAT", dosLines({"ECHO once more", "OUTPOST"}));
+     },
+     1, {"Trap: runs OUTPOST: C:\\HALBERD\\AGAIN.BAT"}},
+    {"a start batch file whose board program is missing",
+     [] { fake::removeFile("C:\\HALBERD\\BBS.EXE"); }, 1, {"Trap: starts no program: STARTBBS.BAT"}},
+    {"a start batch file that runs itself", [] { startBatchLines({"@ECHO OFF", "STARTBBS"}); }, 1,
+     {"Trap: starts no program: STARTBBS.BAT"}},
+    {"a start batch file that jumps round for ever", [] { startBatchLines({":top", "ECHO x", "GOTO top", "BBS"}); },
+     1, {"Trap: starts no program: STARTBBS.BAT"}},
+    {"a start batch file that jumps to no label", [] { startBatchLines({"GOTO nowhere", "BBS"}); }, 1,
+     {"Trap: starts no program: STARTBBS.BAT"}},
+    {"a start batch file that ends at EXIT", [] { startBatchLines({"EXIT", "BBS"}); }, 1,
+     {"Trap: starts no program: STARTBBS.BAT"}},
     {"a door.sys too short", [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45", 18)); }, 1,
      {"Trap: DOOR.SYS gives error 62", "Traps found."}},
     {"a door.sys value that would change the batch line",
-     [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400|DEL *.*", "45")); }, 1,
-     {"Trap: DOOR.SYS gives error 13"}},
+     [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400|DEL *.*", "45")); }, 1, {"Trap: DOOR.SYS gives error 13"}},
     {"two traps at once",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         config(dosLines({"C:\\HALBERD", "C:\\HALBERD2", ""}));
+         config("C:\\HALBERD", "C:\\HALBERD2", "");
      },
      1, {"Trap: no BBS program for C:\\HALBERD2", "Trap: no start batch", "Traps found."}},
 };
@@ -160,6 +339,8 @@ TEST(CheckMode, EachInstallGivesItsStatusAndLineAndChangesNothing) {
         soundInstall();
         install.change();
         auto before = fake::allFiles();
+        char driveBefore = fake::currentDrive();
+        std::string foldersBefore[] = {fake::currentDirectory('C'), fake::currentDirectory('D')};
         Outcome outcome = runWholeProgram();
         std::string screen = screenText();
         EXPECT_EQ(outcome.status, install.status) << install.name << "\n" << screen;
@@ -173,11 +354,37 @@ TEST(CheckMode, EachInstallGivesItsStatusAndLineAndChangesNothing) {
             EXPECT_EQ(after[path].bytes, file.bytes) << install.name << ": " << path;
             EXPECT_EQ(after[path].readOnly, file.readOnly) << install.name << ": " << path;
         }
-        EXPECT_EQ(fake::currentDrive(), 'C') << install.name;
-        EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD") << install.name;
+        EXPECT_EQ(fake::currentDrive(), driveBefore) << install.name;
+        for (char drive : {'C', 'D'}) EXPECT_EQ(fake::currentDirectory(drive), foldersBefore[drive - 'C']) << install.name;
         EXPECT_EQ(fake::openHandles(), 0) << install.name;
         for (const std::string& call : fake::calls()) EXPECT_FALSE(changesAnything(call)) << install.name << ": " << call;
     }
+}
+
+// The BBS line's command, looked for as DOS looks for it from the second
+// board's folder: there, then each PATH entry in turn (an empty one passed
+// over, a relative or drive-less one taken from the folder and drive current
+// at that line, a drive alone as that drive's current folder, a trailing
+// backslash not doubled), .COM, .EXE and .BAT in each, until one opens.
+TEST(CheckMode, TheBoardsCommandIsLookedForWhereDosLooks) {
+    soundInstall();
+    fake::setCurrentDirectory("D:\\BOARDS");
+    fake::setCurrentDirectory("C:\\HALBERD");
+    fake::removeFile("C:\\HALBERD2\\BBS.EXE");
+    put("D:\\BOARDS\\BBS.EXE", "board");
+    fake::setSearchPath("C:\\DOS\\;;BIN;\\UTIL;D:");
+    EXPECT_EQ(runWholeProgram().status, 0) << screenText();
+    std::vector<std::string> looks;
+    for (const std::string& call : fake::calls())
+        if (call.find("\\BBS.") != std::string::npos && looks.size() < 14) looks.push_back(call);
+    const std::vector<std::string> expected = {
+        "open C:\\HALBERD2\\BBS.COM r",     "open C:\\HALBERD2\\BBS.EXE r",     "open C:\\HALBERD2\\BBS.BAT r",
+        "open C:\\DOS\\BBS.COM r",          "open C:\\DOS\\BBS.EXE r",          "open C:\\DOS\\BBS.BAT r",
+        "open C:\\HALBERD2\\BIN\\BBS.COM r", "open C:\\HALBERD2\\BIN\\BBS.EXE r", "open C:\\HALBERD2\\BIN\\BBS.BAT r",
+        "open C:\\UTIL\\BBS.COM r",         "open C:\\UTIL\\BBS.EXE r",         "open C:\\UTIL\\BBS.BAT r",
+        "open D:\\BOARDS\\BBS.COM r",       "open D:\\BOARDS\\BBS.EXE r",
+    };
+    EXPECT_EQ(looks, expected);
 }
 
 // A DOS call that fails is no trap: the usual report, with its number as status.
@@ -191,8 +398,12 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
     const Case cases[] = {
         {"open", 0, 72, 800},  // OUTPOST.CFG's probe
         {"read", 0, 72, 300},  // its first block, read as the launch reads it
-        {"open", 3, 72, 810},  // the second board's BBS.EXE
-        {"open", 7, 72, 830},  // the start batch file
+        {"open", 2, 72, 810},   // the launch's change to the second board's folder
+        {"open", 6, 72, 810},   // the second board's BBS.COM
+        {"open", 11, 72, 820},  // the way back's CD C:\HALBERD
+        {"open", 12, 72, 830},  // the start batch file, searched
+        {"open", 13, 72, 830},  // the start batch file, read
+        {"read", 1, 72, 830},   // its first block
     };
     for (const Case& c : cases) {
         soundInstall();

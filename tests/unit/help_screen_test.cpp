@@ -31,7 +31,10 @@ TEST(HelpScreen, SlashQuestionMarkShowsTheUsageAndTouchesNoFile) {
             std::string line = fake::screenRow(row);
             screen += line.substr(0, line.find_last_not_of(std::string(" \0", 2)) + 1) + "\n";
         }
-        for (const char* needed : {"\n  OUTPOST\n  IF ERRORLEVEL 1 GOTO failed\n  OUTPOST.BAT\n  :failed\n", "OUTPOST /CHECK", "delete OUTPOST.CFG", "Exit status"})
+        // The careful form, line for line as the sample HANDOVER.BAT's working lines.
+        const char* careful = "HANDOVER.BAT:\n  @ECHO OFF\n  C:\n  CD \\HALBERD\n  OUTPOST\n  IF ERRORLEVEL 1 GOTO failed\n"
+                              "  OUTPOST.BAT\n  :failed\n  C:\n  CD \\HALBERD\n  STARTBBS.BAT\nOUTPOST /CHECK";
+        for (const char* needed : {careful, "delete OUTPOST.CFG", "Exit status"})
             EXPECT_NE(screen.find(needed), std::string::npos) << tail << ": " << needed;
         EXPECT_FALSE(fake::criticalHandlerInstalled()) << tail;
         EXPECT_EQ(fake::cursorShape(), 0x0607) << tail;

@@ -1,0 +1,230 @@
+#include "app/check_interpreter.hpp"
+
+#include "io/dos_command.hpp"
+#include "io/file_channel.hpp"
+#include "io/file_probe.hpp"
+
+namespace {
+
+// "C:\" and the 64 bytes of a DOS path, with room for a name DOS would cut;
+// a longer folder is one DOS would not take.
+constexpr uint16_t longestFolder = 80;
+constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
+
+// A drive's current folder: as the launch or a CD line has changed it, or as
+// DOS has it now (47h). Four changed drives are enough for the two boards'
+// and two more; a fifth takes the last entry.
+struct FollowedDrive {
+    char letter;  // '\0': free
+    uint8_t length;
+    char folder[longestFolder];
+};
+FollowedDrive changed[4];
+FollowedDrive asked;
+char drive;
+
+// The results of the last look: a folder named, and the file found.
+char named[longestFolder];
+char found[longestFile];
+uint16_t foundLength;
+
+TextView viewOf(const char* bytes, uint16_t length) { return TextView{bytes, length}; }
+
+// A drive's entry where a change is kept: its own, else a free one, else the last.
+FollowedDrive* changedEntry(char letter) {
+    FollowedDrive* entry = changed;
+    while (entry->letter != letter && entry->letter != '\0' && entry != changed + 3) ++entry;
+    return entry;
+}
+
+// The drive's current folder as the hand-over has it at this point; nullptr
+// for a drive DOS does not know.
+FollowedDrive* followedDrive(char letter) {
+    FollowedDrive* entry = changedEntry(letter);
+    if (entry->letter == letter) return entry;
+    DriveFolder dos = currentFolderOf(letter);
+    if (!dos.known) return nullptr;
+    entry = &asked;
+    entry->letter = letter;
+    entry->folder[0] = letter;
+    entry->folder[1] = ':';
+    entry->folder[2] = '\\';
+    uint16_t length = 3;
+    for (uint16_t i = 0; i < dos.folder.length && length < longestFolder; ++i)
+        entry->folder[length++] = upperCase(dos.folder.bytes[i]);
+    entry->length = static_cast<uint8_t>(length);
+    return entry;
+}
+
+// Appends text at out[length], upper-cased; false when it does not fit.
+bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
+    if (length + text.length > room) return false;
+    for (uint16_t i = 0; i < text.length; ++i) out[length++] = upperCase(text.bytes[i]);
+    return true;
+}
+
+// The folder a path names, from the current drive and folders, into `named`:
+// drive, then from the root or from that drive's current folder, "." and ".."
+// taken, each name without its trailing blanks (DOS drops them). Length 0:
+// none (no such drive, ".." above a root, too long).
+uint16_t nameFolder(TextView path) {
+    char letter = driveOf(path, drive);
+    const char* at = path.bytes + (driveOf(path, '\0') != '\0' ? 2 : 0);
+    const char* end = path.bytes + path.length;
+    FollowedDrive* base = followedDrive(letter);
+    if (base == nullptr) return 0;
+    uint16_t length = 3;
+    if (at == end || !isPathSeparator(*at)) length = base->length;
+    for (uint16_t i = 0; i < length; ++i) named[i] = base->folder[i];
+    while (at != end) {
+        const char* part = at;
+        while (at != end && !isPathSeparator(*at)) ++at;
+        const char* partEnd = at;
+        while (partEnd != part && partEnd[-1] == ' ') --partEnd;
+        if (at != end) ++at;
+        uint16_t size = static_cast<uint16_t>(partEnd - part);
+        if (size == 0 || (size == 1 && *part == '.')) continue;
+        if (size == 2 && part[0] == '.' && part[1] == '.') {
+            if (length == 3) return 0;
+            while (named[length - 1] != '\\') --length;
+            if (length > 3) --length;
+            continue;
+        }
+        if (length > 3 && !append(named, length, longestFolder, text("\\"))) return 0;
+        if (!append(named, length, longestFolder, TextView{part, size})) return 0;
+    }
+    return length;
+}
+
+// Whether DOS finds the folder: any answer but "path not found" for a name in it.
+bool exists(TextView folder, Location at) {
+    foundLength = 0;
+    append(found, foundLength, longestFile, folder);
+    if (folder.length > 3) append(found, foundLength, longestFile, text("\\"));
+    append(found, foundLength, longestFile, text("OUTPOST.CFG"));
+    return probeFile(viewOf(found, foundLength), ProbeAccess::read, at) != errorPathNotFound;
+}
+
+// The extensions DOS tries for a command, in its order: two programs, then a batch file.
+const char extensions[][5] = {".COM", ".EXE", ".BAT"};
+
+enum class Kind : uint8_t { none, program, batch };
+
+// name with each extension DOS would try in `folder` (only its own, when it
+// has one): the kind of the first that opens, left in `found`.
+Kind findIn(TextView folder, const DosPath& name, Location at) {
+    for (uint8_t kind = 0; kind < 3; ++kind) {
+        TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
+        if (!sameName(extension, extensions[kind])) continue;
+        foundLength = 0;
+        append(found, foundLength, longestFile, folder);
+        if (folder.bytes[folder.length - 1] != '\\') append(found, foundLength, longestFile, text("\\"));
+        if (append(found, foundLength, longestFile, name.name) &&
+            append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+            probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
+            return kind == 2 ? Kind::batch : Kind::program;
+    }
+    return Kind::none;
+}
+
+// A command as the interpreter searches it now: a name with a drive or a
+// folder only there; any other in the current folder, then in each folder of
+// the PATH as this line sees it (an empty entry is passed over).
+Kind findCommand(TextView word, bool alongPath, Location at) {
+    DosPath name = parseDosPath(word);
+    if (name.name.length == 0) return Kind::none;
+    bool placed = name.drive != '\0' || name.folder.length != 0;
+    TextView where = placed ? TextView{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)} : text(".");
+    TextView path = alongPath && !placed ? commandSearchPath() : text("");
+    const char* rest = path.bytes;
+    const char* pathEnd = path.bytes + path.length;
+    for (;;) {
+        uint16_t length = where.length != 0 ? nameFolder(where) : 0;
+        if (length != 0) {
+            Kind kind = findIn(viewOf(named, length), name, at);
+            if (kind != Kind::none) return kind;
+        }
+        if (rest >= pathEnd) return Kind::none;
+        const char* entry = rest;
+        while (rest != pathEnd && *rest != ';') ++rest;
+        where = TextView{entry, static_cast<uint16_t>(rest - entry)};
+        ++rest;
+    }
+}
+
+// CD alone, or with a drive alone, names the folder current already: it
+// shows it and changes nothing.
+LineResult changeFolder(TextView folder, Location at) {
+    LineResult result{Ran::nothing, folder};
+    uint16_t length = nameFolder(folder);
+    if (length == 0 || !exists(viewOf(named, length), at)) {
+        result.ran = Ran::changeFailed;
+        return result;
+    }
+    FollowedDrive* entry = changedEntry(named[0]);
+    entry->letter = named[0];
+    for (uint16_t i = 0; i < length; ++i) entry->folder[i] = named[i];
+    entry->length = static_cast<uint8_t>(length);
+    return result;
+}
+
+}  // namespace
+
+void startInterpreter() {
+    for (FollowedDrive& entry : changed) entry.letter = '\0';
+    drive = currentDriveLetter();
+}
+
+TextView currentFolder() {
+    FollowedDrive* entry = followedDrive(drive);
+    return viewOf(entry->folder, entry->length);
+}
+
+bool changeAsTheLaunch(TextView folder, Location at) {
+    // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
+    if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
+    drive = driveOf(folder, drive);
+    return true;
+}
+
+LineResult runLine(TextView line, bool alongPath, Location at) {
+    CommandLine command = parseCommandLine(line);
+    // CALL and LH run the command line that follows them.
+    bool called = false;
+    while (command.kind == CommandKind::call || command.kind == CommandKind::loadHigh) {
+        called = called || command.kind == CommandKind::call;
+        command = parseCommandLine(command.tail);
+    }
+    LineResult result{Ran::nothing, command.word};
+    switch (command.kind) {
+        case CommandKind::changeDir: return changeFolder(command.argument, at);
+        case CommandKind::drive:
+            if (followedDrive(upperCase(command.word.bytes[0])) == nullptr) {
+                result.ran = Ran::changeFailed;
+            } else {
+                drive = upperCase(command.word.bytes[0]);
+            }
+            return result;
+        case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
+        case CommandKind::exit: result.ran = Ran::end; return result;
+        case CommandKind::external: {
+            Kind kind = findCommand(command.word, alongPath, at);
+            result.ran = kind == Kind::none      ? Ran::notFound
+                         : kind == Kind::program ? Ran::program
+                         : called                ? Ran::called
+                                                 : Ran::batch;
+            result.name = viewOf(found, foundLength);
+            return result;
+        }
+        default: return result;
+    }
+}
+
+bool isLabel(TextView line, TextView label) {
+    CommandLine command = parseCommandLine(line);
+    if (command.kind != CommandKind::label) return false;
+    uint16_t i = 0;
+    while (i < label.length && i < command.word.length && upperCase(label.bytes[i]) == upperCase(command.word.bytes[i]))
+        ++i;
+    return i == label.length && i == command.word.length;
+}

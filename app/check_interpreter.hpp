@@ -1,0 +1,51 @@
+// The command interpreter as the hand-over will meet it, followed without
+// running anything: the current drive and each drive's current folder as the
+// launch, CD lines and drive lines change them, and each command searched
+// where DOS will search it when its line runs. Files are only opened to see
+// that they are there; no directory or drive of the machine changes.
+#pragma once
+#include <cstdint>
+
+#include "fail/error_numbers.hpp"
+#include "io/string_value.hpp"
+
+// From the drive and the folders current now, as the hand-over starts.
+void startInterpreter();
+
+// "C:\HALBERD": the current drive's current folder at this point, upper-cased
+// as every folder and file this interpreter names, so that two names of one
+// folder are the same text. Good until the next call here.
+TextView currentFolder();
+
+// The launch's own change to the second board's folder (DOS's 3Bh, then 0Eh
+// when the folder is on another drive than the current one); false, and
+// nothing changed, when DOS would refuse it: an empty name, or no such folder.
+// A drive alone is that drive's current folder, as FreeDOS's kernel has it
+// (MS-DOS refuses it).
+bool changeAsTheLaunch(TextView folder, Location at);
+
+// What a line did. The file found is good until the next line is run.
+enum class Ran : uint8_t {
+    nothing,       // an internal command, a label, an empty line, an IF
+    notFound,      // a command DOS would not find ("Bad command or file name")
+    program,       // the .COM or .EXE it starts, which returns to the line after
+    batch,         // the batch file it runs by name, which never returns
+    called,        // the batch file it CALLs, which returns to the line after
+    jump,          // GOTO
+    end,           // EXIT
+    changeFailed,  // a CD or a drive line DOS refuses
+};
+struct LineResult {
+    Ran ran;
+    // program, batch, called: the file; jump: the label; changeFailed: the
+    // folder or drive named (those two a look into the line).
+    TextView name;
+};
+
+// Runs one line: CD and drive lines change the folders followed here; a
+// command is searched in the current folder, then (alongPath) along the PATH,
+// as DOS searches it at this moment. Failures of DOS calls are reported at `at`.
+LineResult runLine(TextView line, bool alongPath, Location at);
+
+// Whether the line, run now, names this label (":END" for "end").
+bool isLabel(TextView line, TextView label);
