@@ -5,7 +5,8 @@ above the top paragraph (its stack included).
 
 At the boundary: the least memory the image states (its link map's
 __least_paragraphs), in which a launch and a setup with every value at its
-longest (the pool at its fullest) run, and their stack leaves at
+longest (the pool at its fullest), and a check that follows batch files
+CALLed as deep as it goes, run, and their stack leaves at
 least 512 bytes untouched above the program's data for the interrupts of
 the BIOS, DOS and resident programs; 16 bytes (one paragraph) less is
 refused."""
@@ -50,6 +51,25 @@ def long_launch_disk():
     return disk
 
 
+def deep_check_disk():
+    """A sound install whose way back goes through batch files CALLed four
+    deep, each in a folder of its own along the PATH, as deep as /CHECK
+    follows: the check's deepest stack."""
+    disk = boards.Disk("CD")
+    disk.set_current(boards.MAIN_DIR)
+    disk.put_file(boards.MAIN_DIR + "\\OUTPOST.CFG", boards.dos_lines(boards.MAIN_DIR, boards.BOARD_DIR, "CALL GO1"))
+    disk.put_file(boards.MAIN_DIR + "\\DOOR.SYS", boards.drop_file())
+    for depth in range(1, 5):
+        disk.put_file(f"C:\\BAT{depth}\\GO{depth}.BAT", boards.dos_lines("@ECHO OFF", f"CALL GO{depth + 1}"))
+    disk.put_file("C:\\BAT5\\GO5.BAT", boards.dos_lines("@ECHO OFF", "C:", "CD \\HALBERD", "BBS"))
+    disk.put_file(boards.MAIN_DIR + "\\BBS.EXE", b"MZ the main board")
+    disk.put_file(boards.BOARD_DIR + "\\BBS.COM", b"the second board")
+    return disk
+
+
+DEEP_CHECK_PATH = ";".join(f"C:\\BAT{depth}" for depth in range(1, 6))
+
+
 def long_setup_disk():
     disk = boards.Disk("CD")
     disk.set_current(LONG_MAIN_DIR)
@@ -65,6 +85,8 @@ RUNS = {
                                          minutes=LONG_MINUTES, caller=LONG_CALLER_BATCH)),
     "long setup": ("setup", long_setup_disk, boards.setup_keys(LONG_ANSWERS), LONG_MAIN_DIR + "\\OUTPOST.CFG",
                    boards.setup_config(LONG_ANSWERS)),
+    # A check writes nothing: what it must show is its verdict.
+    "deep check": ("check", deep_check_disk, [], None, None),
 }
 
 
@@ -79,6 +101,8 @@ def cases(least, image_paragraphs):
         ("setup", least, True),
         ("long launch", least, True),
         ("long setup", least, True),
+        ("deep check", least - 1, False),
+        ("deep check", least, True),
         ("launch", 0x0FFF, True),
         ("launch", 0x1000, True),
         ("setup", 0x1000, True),
@@ -88,8 +112,9 @@ def cases(least, image_paragraphs):
 def one_run(case_and_floor):
     (name, paragraphs, _), floor = case_and_floor
     kind, disk, keys, _, _ = RUNS[name]
+    check = {"tail": b" /CHECK", "environment": (b"COMSPEC=C:\\COMMAND.COM", b"PATH=" + DEEP_CHECK_PATH.encode())}
     dos = boards.run(boards.image(), kind, disk=disk(), keys=keys, top=PROGRAM_SEGMENT + paragraphs,
-                     guard_memory=True, stack_floor=floor)
+                     guard_memory=True, stack_floor=floor, **(check if kind == "check" else {}))
     return boards.summary(dos), disk().snapshot(), dos.run.lowest_write
 
 
@@ -118,7 +143,11 @@ def main():
             continue
         _, _, _, written, expected = RUNS[name]
         checks.equal(f"{what}: end", ("exit", 0, 0), (result["ended"], result["status"], result["error"]))
-        checks.equal(f"{what}: {written}", expected, result["files"].get(written_as_kept(written)))
+        if written is None:
+            checks.true(f"{what}: the verdict", any(row.strip() == "No trap found." for row in result["screen"]))
+            checks.equal(f"{what}: files", before, result["files"])
+        else:
+            checks.equal(f"{what}: {written}", expected, result["files"].get(written_as_kept(written)))
         if paragraphs == least:
             room = lowest_write - data_end if lowest_write is not None else None
             print(f"{what}: the stack came to {room} bytes above the data")
