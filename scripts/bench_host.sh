@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Figures, not verdicts: outpost's launch run beside a C program that does the
-# same job the simple way (tests/tools/launch_baseline.c), run alternately on
-# the same folders with 10 and 10,000 files in each board folder, and the
-# system calls and directory reads of one run, under strace.
+# same job as cheaply as outpost's rule for names allows
+# (tests/tools/launch_by_the_rule.c) and one that ignores the rule
+# (tests/tools/launch_baseline.c), in turn on the same folders with 10, 10,000
+# and 100,000 files in each board folder; and the system calls and directory
+# reads of one run, under strace.
 # Usage: bench_host.sh BUILD (OUTPOST=<program> measures another outpost).
 set -u
 BUILD=$(cd "${1:-build}" && pwd)
@@ -20,14 +22,31 @@ board() {
   (cd "$d/HALBERD2" && seq -f 'MSG%05g.TXT' 2 "$1" | xargs -r touch)
 }
 
-for files in 10 10000; do
+# Each size: the three programs in turn on the same folders, many runs each;
+# the median CPU time (user + system, from wait4) and peak resident memory
+# of each. The goals are against the program that obeys the rule.
+for files in 10 10000 100000; do
   board "$files"
-  runs=$([ "$files" -le 1000 ] && echo 400 || echo 60)
-  goal=$([ "$files" -le 1000 ] && echo 1.3 || echo 2.0)
-  read -r ours theirs < <(cd "$work/$files/HALBERD" &&
-    OUTPOST_DRIVE_C="$work/$files" "$BUILD/tests/run_side_by_side" "$runs" "$outpost" "$BUILD/tests/launch_baseline")
-  echo "launch run, $files files in each board folder: outpost median $ours us, C baseline $theirs us," \
-       "ratio $(awk "BEGIN { printf \"%.2f\", $ours / $theirs }") (goal: at most $goal; $runs runs each)"
+  # The yardstick must do the same job: the same script from the same inputs.
+  for program in "$outpost" "$BUILD/tests/launch_by_the_rule"; do
+    rm -f "$work/$files/HALBERD2/OUTPOST.BAT"
+    (cd "$work/$files/HALBERD" && OUTPOST_DRIVE_C="$work/$files" "$program" < /dev/null > /dev/null) &&
+      cp "$work/$files/HALBERD2/OUTPOST.BAT" "$work/script.$(basename "$program")" ||
+      { echo "bench_host: $program failed at $files files"; exit 1; }
+  done
+  cmp -s "$work/script.$(basename "$outpost")" "$work/script.launch_by_the_rule" ||
+    { echo "bench_host: the C program that obeys the rule wrote another script than outpost"; exit 1; }
+  runs=$([ "$files" -le 1000 ] && echo 400 || { [ "$files" -le 10000 ] && echo 150 || echo 40; })
+  { read -r ours_cpu ours_kb; read -r rule_cpu rule_kb; read -r plain_cpu plain_kb; } < <(cd "$work/$files/HALBERD" &&
+    OUTPOST_DRIVE_C="$work/$files" "$BUILD/tests/run_side_by_side" "$runs" "$outpost" "$BUILD/tests/launch_by_the_rule" \
+      "$BUILD/tests/launch_baseline")
+  echo "launch run, $files files in each board folder ($runs runs each, in turn; median CPU time, user + system):" \
+       "outpost $ours_cpu us, the C program that obeys the rule $rule_cpu us," \
+       "ratio $(awk "BEGIN { printf \"%.2f\", $ours_cpu / $rule_cpu }") (goal: at most 1.10);" \
+       "the C program without the rule $plain_cpu us"
+  memory_goal=$((2 * rule_kb + 1024))
+  echo "  peak resident memory: outpost $ours_kb KB, the C program that obeys the rule $rule_kb KB" \
+       "$([ "$files" = 100000 ] && echo "(goal: at most twice its and 1 MB more, $memory_goal KB)")"
 done
 
 for files in 10 10000; do
