@@ -190,12 +190,7 @@ void noteCreated(char drive, const std::string& folder, const std::string& name)
         it = alias ? listings.erase(it) : std::next(it);
     }
     keep(made->second, name.data(), name.size(), DT_REG);
-    // As a search would now find it: the last entry listed, among the others.
-    auto known = made->second.answers.find(upperCase(name));
-    if (known == made->second.answers.end()) return;
-    Answer& answer = known->second;
-    answer.names.insert(std::upper_bound(answer.names.begin(), answer.names.end(), name), name);
-    answer.type = DT_REG;
+    made->second.answers.erase(upperCase(name));  // searched again when next asked
 }
 
 }  // namespace host
