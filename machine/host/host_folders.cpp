@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "machine/host/host.hpp"
@@ -29,10 +30,14 @@ struct Answer {
 // A folder's names as a run keeps them once read: for each entry but "." and
 // "..", its name's length, its type and the name, packed in blocks that never
 // move, so a big folder costs little more than its names and is copied once.
+struct Block {
+    std::unique_ptr<char[]> bytes;  // blockSize of them, used from the start
+    std::size_t size;
+};
 // answers: what each name asked for so far found, by the name in upper case,
 // so that each folder is searched once per name, not once per file opened.
 struct Listing {
-    std::vector<std::string> blocks;
+    std::vector<Block> blocks;
     std::map<std::string, Answer> answers;
     bool throughLink;  // its path has a link (or a name of unknown type) on the way
 };
@@ -58,23 +63,24 @@ std::string upperCase(std::string name) {
 
 // A name is at most NAME_MAX (255) bytes, so its length takes one byte.
 void keep(Listing& listing, const char* name, std::size_t length, unsigned char type) {
-    if (listing.blocks.empty() || listing.blocks.back().size() + 2 + length > blockSize) {
-        listing.blocks.emplace_back();
-        listing.blocks.back().reserve(blockSize);
-    }
-    std::string& block = listing.blocks.back();
-    block += static_cast<char>(length);
-    block += static_cast<char>(type);
-    block.append(name, length);
+    if (listing.blocks.empty() || listing.blocks.back().size + 2 + length > blockSize)
+        listing.blocks.push_back(Block{std::unique_ptr<char[]>(new char[blockSize]), 0});
+    Block& block = listing.blocks.back();
+    char* at = block.bytes.get() + block.size;
+    at[0] = static_cast<char>(length);
+    at[1] = static_cast<char>(type);
+    std::memcpy(at + 2, name, length);
+    block.size += 2 + length;
 }
 
 // Calls visit(name, length, type) for each entry kept.
 template <typename Visit>
 void eachEntry(const Listing& listing, Visit visit) {
-    for (const std::string& block : listing.blocks)
-        for (std::size_t at = 0; at < block.size();) {
-            std::size_t length = static_cast<unsigned char>(block[at]);
-            visit(block.data() + at + 2, length, static_cast<unsigned char>(block[at + 1]));
+    for (const Block& block : listing.blocks)
+        for (std::size_t at = 0; at < block.size;) {
+            const char* entry = block.bytes.get() + at;
+            std::size_t length = static_cast<unsigned char>(entry[0]);
+            visit(entry + 2, length, static_cast<unsigned char>(entry[1]));
             at += 2 + length;
         }
 }
@@ -102,7 +108,6 @@ uint16_t readFolder(char drive, const std::string& folder, Listing& listing) {
     if (opened < 0) return dosCodeFromErrno(-opened);
     auto done = [&](uint16_t error) {
         if (opened != root) close(opened);
-        if (error) listing.blocks.clear();
         return error;
     };
     for (;;) {

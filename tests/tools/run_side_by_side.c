@@ -1,10 +1,12 @@
 /* Runs programs in turn in the current folder, each started as a whole
  * process and waited for, and prints for each, one line in the order given,
- * the median CPU time (user + system, from wait4's rusage) in microseconds
- * and the median of its peak resident memory in KB: "CPU KB". CPU time, not
- * wall time, so that other work on the machine counts little; taking turns,
- * each program first in as many rounds as the others, so that what the
- * machine does meanwhile favours none.
+ * the median CPU time (user + system, from wait4's rusage) in microseconds,
+ * the median of its peak resident memory in KB, and the median over the
+ * rounds of the first program's CPU time divided by this one's in the same
+ * round: "CPU KB RATIO". CPU time, not wall time, so that other work on the
+ * machine counts little; taking turns, each program first in as many rounds
+ * as the others, and ratios taken round by round, so that what the machine
+ * does meanwhile, and how that changes during the runs, favours none.
  * Usage: run_side_by_side RUNS PROGRAM... */
 #include <fcntl.h>
 #include <stdio.h>
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
             cpu[p * runs + i] = spent.cpu;
             peak[p * runs + i] = spent.peak;
         }
-    for (int p = 0; p < programs; ++p) printf("%.0f %.0f\n", median(cpu + p * runs, runs), median(peak + p * runs, runs));
+    double* ratios = calloc((size_t)(runs * programs), sizeof(double));
+    for (int p = 0; p < programs; ++p)
+        for (int i = 0; i < runs; ++i) ratios[p * runs + i] = cpu[i] / cpu[p * runs + i];
+    for (int p = 0; p < programs; ++p)  /* each median sorts its own values */
+        printf("%.0f %.0f %.3f\n", median(cpu + p * runs, runs), median(peak + p * runs, runs),
+               median(ratios + p * runs, runs));
     return 0;
 }
