@@ -10,13 +10,14 @@
  * calls: a look-up the kernel keeps beneath the drive's root (openat2), the
  * entry's type judged through O_PATH and the file opened again through
  * /proc, the same seeks, 128-byte reads and one write for each piece of the
- * script. The main and the board folder lie in the root, as make bench lays
- * them out. An absolute link on the way (EXDEV), which outpost follows by a walk
- * of its own where it leads inside the drive, is refused here: the layouts
- * make bench measures have none. Drive C: is $OUTPOST_DRIVE_C, as for outpost.
+ * script; where the kernel refuses an absolute link, the path walked name by
+ * name as outpost walks it. The main and the board folder lie in the root,
+ * as make bench lays them out. Drive C: is $OUTPOST_DRIVE_C (its real path),
+ * as for outpost.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <stdio.h>
@@ -60,11 +61,74 @@ static void compare(const char* records, size_t size, struct wanted* names, int 
     }
 }
 
+static const char* drive;
+
+/* The path walked one name at a time from the root, as outpost walks it
+ * where the kernel refuses an absolute link (EXDEV): each name looked at
+ * without following it, a link read and its target walked in its place, an
+ * absolute target beneath the drive's root from the root, ".." above the
+ * root and any other way out refused. */
+static int walk(const char* path, int flags, mode_t mode) {
+    enum { deepest = 64, mostLinks = 40 };
+    int folders[deepest] = {root}, depth = 1, links = 0, result = -1;
+    char rest[4096], target[4096];
+    snprintf(rest, sizeof rest, "%s", path);
+    for (;;) {
+        char* name = rest;
+        while (*name == '/') ++name;
+        if (!*name) {
+            result = openat(folders[depth - 1], ".", flags | O_CLOEXEC, mode);
+            break;
+        }
+        char* end = strchr(name, '/');
+        int last = end == NULL;
+        if (end) *end = 0;
+        char* after = end ? end + 1 : name + strlen(name);
+        struct stat info;
+        if (strcmp(name, ".") == 0) {
+        } else if (strcmp(name, "..") == 0) {
+            if (depth == 1) break;
+            close(folders[--depth]);
+        } else if (fstatat(folders[depth - 1], name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (last && (flags & O_CREAT)) result = openat(folders[depth - 1], name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
+            break;
+        } else if (S_ISLNK(info.st_mode) && !(last && (flags & (O_EXCL | O_NOFOLLOW)))) {
+            ssize_t length = readlinkat(folders[depth - 1], name, target, sizeof target - 1);
+            if (length <= 0 || ++links > mostLinks) break;
+            target[length] = 0;
+            const char* inside = target;
+            if (target[0] == '/') {
+                size_t rootLength = strlen(drive);
+                if (strncmp(target, drive, rootLength) != 0 || (target[rootLength] && target[rootLength] != '/')) break;
+                inside = target + rootLength;
+                while (depth > 1) close(folders[--depth]);
+            }
+            char joined[sizeof rest];
+            snprintf(joined, sizeof joined, "%s%s%s", inside, *after ? "/" : "", after);
+            snprintf(rest, sizeof rest, "%s", joined);
+            continue;
+        } else if (last) {
+            result = openat(folders[depth - 1], name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
+            break;
+        } else {
+            int next = openat(folders[depth - 1], name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 || depth == deepest) break;
+            folders[depth++] = next;
+        }
+        memmove(rest, after, strlen(after) + 1);
+    }
+    while (depth > 1) close(folders[--depth]);
+    return result;
+}
+
+/* A path opened beneath the root: the kernel keeps it there; where it cannot
+ * tell an absolute link inside the drive from one outside, the walk does. */
 static int beneath(const char* path, int flags, mode_t mode) {
     struct open_how how = {.flags = (unsigned long long)(flags | O_CLOEXEC),
                            .mode = (flags & O_CREAT) ? mode : 0,
                            .resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS};
-    return (int)syscall(SYS_openat2, root, path, &how, sizeof how);
+    int opened = (int)syscall(SYS_openat2, root, path, &how, sizeof how);
+    return opened < 0 && errno == EXDEV ? walk(path, flags, mode) : opened;
 }
 
 static int listFolder(const char* path) {
@@ -190,7 +254,7 @@ static void put(int file, const char* text) {
 }
 
 int main(void) {
-    const char* drive = getenv("OUTPOST_DRIVE_C");
+    drive = getenv("OUTPOST_DRIVE_C");
     if (!drive) drive = "/";
     char start[pathSize];
     if (!getcwd(start, sizeof start)) return folderRefused;
