@@ -17,7 +17,7 @@ printf 'C:\\HALBERD\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$work/HALBERD/OUTPOST.CFG"
 for line in $(seq 1 52); do printf 'LINE%d\r\n' "$line"; done > "$work/HALBERD/DOOR.SYS"
 cd "$work/HALBERD"
 export OUTPOST_DRIVE_C="$work"
-{ read -r ours_cpu ours_kb; read -r true_cpu true_kb; } < <("$BUILD/tests/run_side_by_side" 200 "$BUILD/outpost" /bin/true)
+{ read -r ours_cpu ours_kb _; read -r true_cpu true_kb _; } < <("$BUILD/tests/run_side_by_side" 200 "$BUILD/outpost" /bin/true)
 echo "outpost launch run, whole process: median CPU time (user + system) $ours_cpu us, peak resident $ours_kb KB;" \
      "/bin/true: $true_cpu us, $true_kb KB (200 runs each, in turn)"
 "$SOURCE/scripts/bench_host.sh" "$BUILD"

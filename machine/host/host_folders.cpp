@@ -43,7 +43,7 @@ struct Listing {
 };
 
 constexpr std::size_t nameOffset = offsetof(dirent64, d_name);
-constexpr std::size_t blockSize = 1 << 16;
+constexpr std::size_t blockSize = 1 << 14;  // a few small folders fit the heap a run starts with
 
 std::map<std::pair<char, std::string>, Listing> listings;
 
