@@ -62,6 +62,18 @@ constexpr const char* pieceEnd(const char* at) {
     return at;
 }
 
+// The length of the piece that starts at each place in the script, found by
+// the compiler: the run writes each piece without scanning it byte by byte.
+struct PieceLengths {
+    uint8_t at[sizeof script];
+};
+constexpr PieceLengths findPieceLengths() {
+    PieceLengths lengths{};
+    for (const char* at = script; *at != '\0'; ++at) lengths.at[at - script] = static_cast<uint8_t>(pieceEnd(at) - at);
+    return lengths;
+}
+constexpr PieceLengths pieceLengths = findPieceLengths();
+
 // Past the line end of the line that `at` is in.
 constexpr const char* afterLine(const char* at) {
     while (*at != '\n') ++at;
@@ -123,7 +135,7 @@ void writeLaunchScript(const LaunchInputs& inputs) {
             conditional = true;
             ++at;
         }
-        const char* end = pieceEnd(at);
+        const char* end = at + pieceLengths.at[at - script];
         last = conditional ? static_cast<Location>(last + 3) : next;
         if (!conditional) next = static_cast<Location>(next + 10);
         if (*at == '\n') {

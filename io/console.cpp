@@ -128,8 +128,14 @@ void screenWrite(TextView characters) {
     const char* end = at + characters.length;
     while (at != end) {
         const char* run = at;
-        int room = console.columns - console.column + 1;
-        while (at != end && static_cast<uint8_t>(*at) >= ' ' && at - run != room) ++at;
+        // The run stops at the line's end or the text's, whichever is first:
+        // one bound to test per character. Neither is reached yet (the column
+        // is at most W), so the loop tests at its foot.
+        unsigned room = console.columns - console.column + 1u;
+        const char* limit = static_cast<unsigned>(end - at) > room ? at + room : end;
+        do {
+            if (static_cast<uint8_t>(*at) < ' ') break;
+        } while (++at != limit);
         if (at == run)
             writeOne(at++);
         else

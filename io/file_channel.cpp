@@ -7,6 +7,8 @@
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
 
+static_assert(offsetof(Channel, buffer) <= channelEntryFields, "an entry costs what io/limits.hpp counts");
+
 namespace {
 
 Channel* firstChannel;
@@ -18,12 +20,19 @@ __attribute__((section(".bss.noinit"))) char dosString[longestDosName + 1];
 
 // A name or path as DOS takes it: cut to 255 bytes, zero-terminated.
 void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
-    uint16_t length = from.length < longestDosName ? from.length : longestDosName;
-    for (uint16_t i = 0; i < length; ++i) out[i] = upper ? upperCase(from.bytes[i]) : from.bytes[i];
+    unsigned length = from.length < longestDosName ? from.length : longestDosName;
+    // A full-width count and the choice made once: on DOS a 16-bit index and
+    // a test of `upper` cost several instructions at every byte.
+    if (upper) {
+        for (unsigned i = 0; i < length; ++i) out[i] = upperCase(from.bytes[i]);
+    } else if (length != 0) {  // an empty view may have no bytes at all, which memcpy does not take
+        __builtin_memcpy(out, from.bytes, length);
+    }
     out[length] = '\0';
 }
 
-Channel* findChannel(int16_t number) {
+// Inline: channelForUse runs it before every read and write of a record.
+__attribute__((always_inline)) inline Channel* findChannel(int16_t number) {
     for (Channel* channel = firstChannel; channel != nullptr; channel = channel->next)
         if (channel->number == number) return channel;
     return nullptr;
@@ -71,7 +80,9 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     if (dosString[0] == '\0') runError(errorEmptyName, at);
 
     if (mode == 'R' && (recordLength < 1 || recordLength > longestRecordLength)) runError(errorBadRecordLength, at);
-    if (mode == 'I') recordLength = readBlockBytes;
+    // Input has a stop byte past its block: the readers' byte loops stop
+    // there as at any byte that may end a value, with no bound of their own.
+    if (mode == 'I') recordLength = readBlockBytes + 1;
     if (mode != 'R' && mode != 'I') recordLength = 1;
 
     if (findChannel(number) != nullptr) runError(errorChannelOpen, at);
@@ -84,6 +95,7 @@ void openChannel(TextView name, TextView modeText, uint16_t recordLength, int16_
     channel.number = number;
     channel.mode = mode;
     channel.readIndex = 0;
+    if (mode == 'I') channel.buffer[readBlockBytes] = endMarker;
 
     // In the table as soon as DOS holds a handle for it, so that the end of
     // the program closes it even when this step fails: a critical error that

@@ -12,7 +12,7 @@ struct Channel {
     uint16_t handle;
     char mode;              // 'A', 'B', 'I', 'O' or 'R'
     uint16_t readIndex;     // next unread byte of buffer
-    uint8_t buffer[1];      // 128 bytes for I, the record length for R
+    uint8_t buffer[1];      // for I 128 bytes and a stop byte (endMarker) after them; the record length for R
 };
 
 void channelTableReset();

@@ -2,14 +2,59 @@
 #pragma once
 #include <cstdint>
 
-// The string pool holds every string value and channel entry. On DOS it shares
-// one 64 KiB segment with code and stack, and must take the largest channel
-// entry, a mode R record buffer of 32,735 bytes. Every build uses this size.
-constexpr uint32_t poolBytes = 40960;
+#include "machine/machine.hpp"
 
 constexpr uint16_t longestValue = 32767;       // a string value's longest length
 constexpr uint16_t longestReadValue = 255;     // a field, a line or a typed answer
-constexpr uint16_t longestDosName = 255;       // names and paths are cut to this
+using machine::longestDosName;                 // names and paths are cut to this: the port's limit
 constexpr uint16_t readBlockBytes = 128;       // one DOS read per block of input
 constexpr uint16_t longestRecordLength = 32735;
 constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file
+
+// The string pool holds every string value and channel entry. Its size is each
+// build's own: the port gives the pool its memory (machine::poolMemory), of one
+// of these two sizes.
+//
+// What a block costs at most beyond its bytes: the pool's header and rounding
+// (io/string_pool.cpp), and a channel entry's fields before its buffer
+// (io/file_channel.cpp); each file asserts its part.
+constexpr uint32_t poolBlockOverhead = 16;
+constexpr uint32_t channelEntryFields = 16;
+constexpr uint32_t valueBlock = longestReadValue + poolBlockOverhead;
+constexpr uint32_t inputEntryBlock = channelEntryFields + readBlockBytes + 1 + poolBlockOverhead;  // and a stop byte
+constexpr uint32_t outputEntryBlock = channelEntryFields + 1 + poolBlockOverhead;
+
+// What each run of OUTPOST.COM can hold, counted from app/, each value at its
+// longest. Summed over every block a run takes, freed or not, so no order of
+// taking and giving back can need more.
+// A launch: the entries of the probe, OUTPOST.CFG and door.sys; the three
+// configuration values and the two door.sys values; "CD " and mainDir; the
+// entry of OUTPOST.BAT.
+constexpr uint32_t launchRunNeeds =
+    3 * inputEntryBlock + 5 * valueBlock + (3 + longestReadValue + poolBlockOverhead) + outputEntryBlock;
+// A setup: the probe's entry, the three typed answers (an empty one holds
+// nothing, so its default takes no more), the entry of OUTPOST.CFG.
+constexpr uint32_t setupRunNeeds = inputEntryBlock + 3 * valueBlock + outputEntryBlock;
+// OUTPOST /CHECK, assumed rather than counted, as it follows batch files line
+// by line: the launch's five values and its return command, four lines of
+// 255 bytes alive at once and one input channel entry.
+constexpr uint32_t checkRunNeeds = 5 * valueBlock + (3 + longestReadValue + poolBlockOverhead) +
+                                   4 * valueBlock + inputEntryBlock;
+
+// OUTPOST.COM: what its largest run needs and a margin of a quarter of the
+// pool or more, in a size that keeps the program's whole memory far below
+// 24 KB: every KB it needs is a board with resident programs where it cannot
+// run. Mode R records longer than this and values longer than 255 bytes are
+// error 14 there; no run of the program makes either.
+constexpr uint32_t dosPoolBytes = 4096;
+static_assert(launchRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a launch fits the pool of OUTPOST.COM with its margin");
+static_assert(setupRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a setup fits the pool of OUTPOST.COM with its margin");
+static_assert(checkRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a check fits the pool of OUTPOST.COM with its margin");
+
+// outpost on Linux and the test build: room for every value and entry the
+// string services allow, above all a mode R record buffer of 32,735 bytes
+// and a value of 32,767, so that those limits and error 14 are tested whole.
+constexpr uint32_t widePoolBytes = 40960;
+static_assert(longestRecordLength + channelEntryFields + poolBlockOverhead <= widePoolBytes,
+              "the wide builds' pool takes the longest record buffer");
+static_assert(longestValue + poolBlockOverhead <= widePoolBytes, "the wide builds' pool takes the longest value");

@@ -3,6 +3,7 @@
 #include "io/string_pool.hpp"
 
 #include "io/limits.hpp"
+#include "machine/machine.hpp"
 
 namespace {
 
@@ -15,17 +16,16 @@ struct BlockHeader {
 // 8-byte alignment on a 64-bit machine.
 constexpr uint32_t blockAlignment = sizeof(void*) > 4 ? 8 : 4;
 constexpr uint32_t headerBytes = sizeof(BlockHeader);
-
-// Never read before stringPoolReset writes its header, so it needs no zeroing:
-// a section of its own lets the DOS start leave it out (elsewhere it is .bss).
-alignas(8) __attribute__((section(".bss.noinit"))) uint8_t arena[poolBytes];
+static_assert(headerBytes + blockAlignment - 1 <= poolBlockOverhead, "a block costs what io/limits.hpp counts");
 
 #ifdef OUTPOST_TEST_HOOKS
 uint32_t usedBytes;
 int32_t allocationsBeforeFailure = -1;
 #endif
 
-BlockHeader* blockAt(uint32_t offset) { return reinterpret_cast<BlockHeader*>(arena + offset); }
+// The port's memory: a constant on DOS, where the link-time optimiser sees it.
+BlockHeader* blockAt(uint32_t offset) { return reinterpret_cast<BlockHeader*>(machine::poolMemory().bytes + offset); }
+BlockHeader* arenaEnd() { return blockAt(machine::poolMemory().size); }
 
 // The block that follows; the end of the arena after the last.
 BlockHeader* after(BlockHeader* block) {
@@ -36,7 +36,7 @@ BlockHeader* after(BlockHeader* block) {
 
 void stringPoolReset() {
     BlockHeader* whole = blockAt(0);
-    whole->size = poolBytes;
+    whole->size = machine::poolMemory().size;
     whole->free = 1;
 #ifdef OUTPOST_TEST_HOOKS
     usedBytes = 0;
@@ -49,7 +49,7 @@ void* stringPoolTake(uint16_t bytes) {
     if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
 #endif
     uint32_t needed = (headerBytes + bytes + blockAlignment - 1) & ~(blockAlignment - 1);
-    BlockHeader* const end = blockAt(poolBytes);
+    BlockHeader* const end = arenaEnd();
     for (BlockHeader* block = blockAt(0); block != end; block = after(block)) {
         if (!block->free) continue;
         while (after(block) != end && after(block)->free) block->size += after(block)->size;

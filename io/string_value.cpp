@@ -33,9 +33,12 @@ StringValue StringValue::withLength(uint16_t length, Location at) {
 
 namespace {
 
+// memcpy: on DOS one string instruction, where a loop costs several a byte.
+// An empty view may have no bytes at all, and memcpy takes no null pointer.
 char* copyBytes(char* to, TextView from) {
-    for (uint16_t i = 0; i < from.length; ++i) *to++ = from.bytes[i];
-    return to;
+    if (from.length == 0) return to;
+    __builtin_memcpy(to, from.bytes, from.length);
+    return to + from.length;
 }
 
 }  // namespace

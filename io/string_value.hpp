@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fail/error_numbers.hpp"
+#include "machine/machine.hpp"
 
 struct TextView {
     const char* bytes;
@@ -48,8 +49,8 @@ StringValue concatStrings(TextView a, TextView b, Location at);
 
 bool stringsEqual(TextView a, TextView b);
 
-// a to z upper-cased, as DOS upper-cases names; every other byte as it is.
-constexpr char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// DOS's upper case for names, the port's rule.
+using machine::upperCase;
 
 // True when the value reads `wanted` (upper case, zero-terminated) in any case.
 bool sameName(TextView value, const char* wanted);

@@ -45,17 +45,28 @@ int takeBlanks(Channel& channel, bool tabs, Location at) {
     }
 }
 
-// The LFs that follow a line's or a field's end.
-__attribute__((always_inline)) inline void takeLineFeedsInPlace(Channel& channel, Location at) {
+// The LFs that follow a line's or a field's end. `index` is the channel's
+// next byte, kept by the caller (in a register, inlined); a refill sets it to 0.
+// The stop byte past the block is no LF, so the block's end is tested only
+// where a byte is no LF.
+__attribute__((always_inline)) inline void takeLineFeedsInPlace(Channel& channel, unsigned& index, Location at) {
     for (;;) {
-        if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);
-        if (channel.buffer[channel.readIndex] != lineFeed) return;
-        ++channel.readIndex;
+        if (channel.buffer[index] == lineFeed) {
+            ++index;
+        } else {
+            if (index < readBlockBytes) return;
+            fillReadBuffer(channel, at);
+            index = 0;
+        }
     }
 }
 
 // Out of line for the fields; a line takes its line feeds in its own loop.
-__attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) { takeLineFeedsInPlace(channel, at); }
+__attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) {
+    unsigned index = channel.readIndex;
+    takeLineFeedsInPlace(channel, index, at);
+    channel.readIndex = static_cast<uint16_t>(index);
+}
 
 // What follows the byte that ended a field.
 void takeDelimiter(Channel& channel, int ender, Location at) {
@@ -81,63 +92,63 @@ void takeDelimiter(Channel& channel, int ender, Location at) {
 // longer. Never read beyond what was gathered, so the start need not zero it.
 __attribute__((section(".bss.noinit"))) char gathered[longestReadValue];
 
-// Bytes of gathered in use.
-uint16_t gatheredLength;
-
-// Takes bytes into gathered, up to the next of the enders or the end of data
-// (looked at, not taken) or the 255th byte: that ender, endOfData or valueFull.
-int gather(Channel& channel, const char* enders, Location at) {
-    // Full-width counters: on DOS a 16-bit index costs a widening at every byte.
-    unsigned length = gatheredLength;
-    unsigned index = channel.readIndex;
-    int ender;
+// Takes bytes into gathered from `length` on, up to the next of the enders or
+// the end of data (looked at, not taken) or the 255th byte: that ender,
+// endOfData or valueFull. Inlined into each reader, which keeps `length` and
+// `index` (the channel's next byte) in registers and stores the index back.
+// Full-width counters: on DOS a 16-bit index costs a widening at every byte.
+__attribute__((always_inline)) inline int gather(Channel& channel, const char* enders, unsigned& length,
+                                                 unsigned& index, Location at) {
+    const uint8_t* set = reinterpret_cast<const uint8_t*>(enders);
     for (;;) {
-        if (length == longestReadValue) {
-            ender = valueFull;
-            break;
+        // While the value has room for the rest of the block, the bytes that
+        // end nothing go in a loop with no bound: the stop byte ends it.
+        if (length + (readBlockBytes - index) <= longestReadValue) {
+            uint8_t plain;
+            while ((plain = channel.buffer[index]) > highestEnder) {
+                gathered[length++] = static_cast<char>(plain);
+                ++index;
+            }
         }
-        if (index >= readBlockBytes) {
-            fillReadBuffer(channel, at);
-            index = 0;
-        }
+        if (length == longestReadValue) return valueFull;
         uint8_t byte = channel.buffer[index];
         if (byte <= highestEnder) {
-            const uint8_t* set = reinterpret_cast<const uint8_t*>(enders);
-            if (byte == endMarker) {
-                ender = endOfData;
-                break;
+            // The stop byte past the block (io/file_channel.cpp): the next block.
+            if (index >= readBlockBytes) {
+                fillReadBuffer(channel, at);
+                index = 0;
+                continue;
             }
-            if (byte == set[0] || byte == set[1] || byte == set[2]) {
-                ender = byte;
-                break;
-            }
+            if (byte == endMarker) return endOfData;
+            if (byte == set[0] || byte == set[1] || byte == set[2]) return byte;
         }
         gathered[length++] = static_cast<char>(byte);
         ++index;
     }
-    channel.readIndex = static_cast<uint16_t>(index);
-    gatheredLength = static_cast<uint16_t>(length);
-    return ender;
 }
 
 // One line into gathered, its CR and the LFs after it taken; its length.
-uint16_t takeLine(Channel& channel, Location at) {
-    gatheredLength = 0;
+// Inlined into readLine and skipLines: a launch passes 17 lines, a call each.
+__attribute__((always_inline)) inline uint16_t takeLine(Channel& channel, Location at) {
+    unsigned length = 0;
+    unsigned index = channel.readIndex;
     for (;;) {
-        int ender = gather(channel, lineEnders, at);
-        uint16_t length = gatheredLength;
-        if (ender == valueFull) return length;  // a longer line goes on in the next value
+        int ender = gather(channel, lineEnders, length, index, at);
+        if (ender == valueFull) break;  // a longer line goes on in the next value
         if (ender == endOfData) {
             if (length == 0) runError(errorEndOfData, at);
-            return length;
+            break;
         }
-        ++channel.readIndex;
+        ++index;
         // A CR after an LF is data, so LF-separated text runs on to the next CR.
-        if (length == 0 || gathered[length - 1] != lineFeed) break;
-        gathered[gatheredLength++] = carriageReturn;
+        if (length == 0 || gathered[length - 1] != lineFeed) {
+            takeLineFeedsInPlace(channel, index, at);
+            break;
+        }
+        gathered[length++] = carriageReturn;
     }
-    takeLineFeedsInPlace(channel, at);
-    return gatheredLength;
+    channel.readIndex = static_cast<uint16_t>(index);
+    return static_cast<uint16_t>(length);
 }
 
 StringValue gatheredValue(uint16_t length, Location at) { return copyString(TextView{gathered, length}, at); }
@@ -158,15 +169,17 @@ StringValue readField(int16_t number, Location at) {
     bool quoted = byte == quote;
     if (quoted) ++channel.readIndex;
 
-    gatheredLength = 0;
-    int ender = gather(channel, quoted ? quotedEnders : fieldEnders, at);
+    unsigned length = 0;
+    unsigned index = channel.readIndex;
+    int ender = gather(channel, quoted ? quotedEnders : fieldEnders, length, index, at);
+    channel.readIndex = static_cast<uint16_t>(index);
     // The 255th byte ends the field at once; the rest is left for the next read.
     if (ender != valueFull) {
         if (ender == endOfData) runError(errorEndOfData, at);
         ++channel.readIndex;
         takeDelimiter(channel, ender, at);
     }
-    return gatheredValue(gatheredLength, at);
+    return gatheredValue(static_cast<uint16_t>(length), at);
 }
 
 StringValue readLine(int16_t number, Location at) {

@@ -1,16 +1,13 @@
 #include "machine/dos_path.hpp"
 
-#include <algorithm>
+#include "machine/machine.hpp"
 
 namespace dospath {
 
 std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : text) c = machine::upperCase(c);
     return text;
 }
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 Resolved resolve(const std::string& path, char currentDrive, const std::array<Components, 26>& currentDirs) {
     Resolved result{false, currentDrive, {}};
@@ -46,14 +43,6 @@ Resolved resolve(const std::string& path, char currentDrive, const std::array<Co
     if (!takePart()) return result;
     result.ok = true;
     return result;
-}
-
-std::vector<std::string> namesAnswering(const std::vector<std::string>& names, const std::string& wanted) {
-    std::vector<std::string> found;
-    for (const std::string& name : names)
-        if (sameNameIgnoringCase(name, wanted)) found.push_back(name);
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 }  // namespace dospath

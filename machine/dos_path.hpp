@@ -1,6 +1,6 @@
 // DOS path rules shared by the Linux machine and the test machine: drive
 // letters, both separators, "." and "..", per-drive current directories, and
-// names matched without regard to case.
+// names upper-cased as DOS does.
 #pragma once
 #include <array>
 #include <string>
@@ -18,12 +18,6 @@ struct Resolved {
 
 // Resolves path against the current drive and that drive's current directory.
 Resolved resolve(const std::string& path, char currentDrive, const std::array<Components, 26>& currentDirs);
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b);
-
-// Of the names in a folder, those that `wanted` names without regard to case,
-// in byte order: none, one, or several that the caller must not choose from.
-std::vector<std::string> namesAnswering(const std::vector<std::string>& names, const std::string& wanted);
 
 std::string upper(std::string text);
 

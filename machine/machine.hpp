@@ -7,6 +7,14 @@
 
 namespace machine {
 
+// DOS's rule for names: a to z upper-cased, every other byte as it is. The
+// core, the Linux port and the test machine all match and make names by it.
+constexpr char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The longest name or PATH the port hands over (255, as a DOS string field
+// holds): longer is cut to this.
+constexpr uint16_t longestDosName = 255;
+
 // The outcome of one DOS file call. When failed is set, errorCode is DOS's own
 // error code (2 file not found, 3 path not found, 5 access denied ...) and
 // value means nothing. Otherwise value is the call's result.
@@ -108,6 +116,14 @@ struct Key {
 };
 bool keyWaiting();
 Key nextKey();
+
+// The string pool's memory: size bytes, 8-byte aligned, never read before the
+// pool writes them. Each build gives its own size (io/limits.hpp says why).
+struct PoolMemory {
+    uint8_t* bytes;
+    uint32_t size;
+};
+PoolMemory poolMemory();
 
 // End the process with an exit status. Never returns.
 [[noreturn]] void exitProgram(uint8_t status);

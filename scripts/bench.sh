@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Figures, not verdicts: OUTPOST.COM's size, the instructions it executes in a
-# typical launch run and a setup run (in the scripted DOS) and its deepest
-# stack use, the DOS calls of a typical launch run, and the CPU time of
-# outpost's whole launch run beside /bin/true's.
+# typical launch run and a setup run (in the scripted DOS), its deepest stack
+# use and the least memory each run needs, the DOS calls of a typical launch
+# run, and the CPU time of outpost's whole launch run beside /bin/true's.
 set -u
 BUILD=$(cd "${1:-build}" && pwd)
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=$(stat -c %s "$BUILD/OUTPOST.COM")
-echo "OUTPOST.COM: $size bytes (goal: 9216 or less, with /CHECK in)"
+echo "OUTPOST.COM: $size bytes (goal: 13312 or less, with /CHECK in)"
 /usr/bin/python3 "$SOURCE/tests/scripted/count.py" "$BUILD"
 "$BUILD/tests/launch_calls"
 

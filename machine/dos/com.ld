@@ -5,9 +5,11 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The stack below the top of memory: the program's own deepest use (bench.sh
-   prints it) and room for the BIOS, DOS and resident programs that run on it. */
-STACK_RESERVE = 0x1000;
+/* The stack below the top of memory: 512 bytes for the program's own calls
+   (bench.sh prints its deepest use; the scripted memory guard fails a run
+   that leaves less than the other half untouched), and 512 for the BIOS,
+   DOS and resident programs whose interrupts run on it. */
+STACK_RESERVE = 0x400;
 
 SECTIONS
 {

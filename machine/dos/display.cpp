@@ -83,8 +83,9 @@ uint16_t readCell(uint8_t row, uint8_t column) {
 }
 
 // The cells of a page follow one another row by row, so a run is one string
-// loop: rep stosw for blanks, lodsb and stosw for characters. DF is cleared
-// first: a BIOS or DOS call may have left it set.
+// loop: blanks two cells at a time (rep stosl, and one stosw for an odd
+// count), characters with lodsb and stosw. DF is cleared first: a BIOS or
+// DOS call may have left it set.
 void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute) {
     uint16_t cell = static_cast<uint16_t>(attribute << 8 | ' ');
     uint16_t offset = cellOffset(row, column);
@@ -94,7 +95,12 @@ void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t co
         "cld\n\t"
         "testw %%si, %%si\n\t"
         "jnz 1f\n\t"
-        "rep stosw\n\t"
+        "movzwl %%ax, %%eax\n\t"
+        "imull $0x10001, %%eax, %%eax\n\t"
+        "shrw $1, %%cx\n\t"
+        "rep stosl\n\t"
+        "jnc 2f\n\t"
+        "stosw\n\t"
         "jmp 2f\n"
         "1:\n\t"
         "lodsb\n\t"

@@ -1,6 +1,6 @@
 # OUTPOST.COM: the core and this port, compiled by the system's g++ for
 # real-mode 16-bit code and linked into a flat binary loaded at 100h.
-# Size matters (the goal is 8 KiB; bench.sh prints the size).
+# Size matters (the cap is 13,312 bytes; bench.sh prints the size).
 set(DOS_FLAGS
   -m16 -march=i386                    # real-mode code for a 386: 32-bit registers with size prefixes
   -Oz                                 # the smallest code
@@ -25,9 +25,12 @@ function(add_dos_program name)
   target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name}_objects PRIVATE ${DOS_FLAGS} ${WARNINGS})
   set_target_properties(${name}_objects PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
-  add_custom_command(OUTPUT ${DOS_OUTPUT}
+  # The map beside the image: where each section and com.ld's symbols lie
+  # (the scripted memory guard reads the least memory and the end of data).
+  add_custom_command(OUTPUT ${DOS_OUTPUT} ${DOS_OUTPUT}.map
     COMMAND ${CMAKE_CXX_COMPILER} ${DOS_FLAGS} -Wl,-m,elf_i386 -Wl,--gc-sections
-            -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -o ${DOS_OUTPUT} $<TARGET_OBJECTS:${name}_objects>
+            -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -Wl,-Map,${DOS_OUTPUT}.map
+            -o ${DOS_OUTPUT} $<TARGET_OBJECTS:${name}_objects>
     DEPENDS ${name}_objects $<TARGET_OBJECTS:${name}_objects> ${CMAKE_SOURCE_DIR}/machine/dos/com.ld
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${DOS_OUTPUT})
@@ -42,7 +45,8 @@ set(DOS_PORT_SOURCES
   ${CMAKE_SOURCE_DIR}/machine/dos/critical_error.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/display.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/keyboard.cpp
-  ${CMAKE_SOURCE_DIR}/machine/dos/break_state.cpp)
+  ${CMAKE_SOURCE_DIR}/machine/dos/break_state.cpp
+  ${CMAKE_SOURCE_DIR}/machine/dos/pool_memory.cpp)
 list(TRANSFORM CORE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE CORE_PATHS)
 
 add_dos_program(outpost_com OUTPUT ${CMAKE_BINARY_DIR}/OUTPOST.COM

@@ -1,6 +1,5 @@
 // What the check of an installation asks of DOS beyond the file calls: which
 // drives exist, and the PATH in the environment block DOS gave the program.
-#include "io/limits.hpp"
 #include "machine/dos/interrupts.hpp"
 #include "machine/machine.hpp"
 

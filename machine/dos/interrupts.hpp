@@ -22,7 +22,10 @@ enum class DosFunction : uint8_t {
     writeFile = 0x40,        // BX handle, CX count, DS:DX bytes; gives AX bytes written
     seekFile = 0x42,         // AL method, BX handle, CX:DX offset; gives DX:AX position
     currentFolder = 0x47,    // DL drive (1 = A:), DS:SI 64-byte buffer; fails with 15 for no such drive
+    allocateMemory = 0x48,   // BX paragraphs; gives AX segment, or on failure BX the largest free block
+    resizeMemory = 0x4A,     // ES block, BX paragraphs
     exitProgram = 0x4C,      // AL status
+    childStatus = 0x4D,      // gives AL the status of the program run last
 };
 // A failed int 21h call sets the carry flag, with DOS's error code in AX.
 

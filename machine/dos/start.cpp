@@ -100,10 +100,11 @@ __attribute__((used)) void dosStart() {
     dosProgramMain();
 }
 
+// One string instruction: ES is DS throughout the program (the gates keep it),
+// and DF is cleared first, as a BIOS or DOS call may have left it set.
 void* memcpy(void* to, const void* from, size_t count) {
-    uint8_t* out = static_cast<uint8_t*>(to);
-    const uint8_t* in = static_cast<const uint8_t*>(from);
-    while (count--) *out++ = *in++;
+    void* out = to;
+    asm volatile("cld\n\trep movsb" : "+D"(out), "+S"(from), "+c"(count) : : "memory", "cc");
     return to;
 }
 
@@ -119,13 +120,5 @@ void* memset(void* to, int value, size_t count) {
     uint8_t* out = static_cast<uint8_t*>(to);
     while (count--) *out++ = static_cast<uint8_t>(value);
     return to;
-}
-
-int memcmp(const void* a, const void* b, size_t count) {
-    const uint8_t* left = static_cast<const uint8_t*>(a);
-    const uint8_t* right = static_cast<const uint8_t*>(b);
-    for (; count--; ++left, ++right)
-        if (*left != *right) return *left - *right;
-    return 0;
 }
 }

@@ -12,7 +12,7 @@ SearchPath searchPath() {
     const char* value = std::getenv("OUTPOST_PATH");
     if (value == nullptr) return SearchPath{"", 0};
     size_t length = strlen(value);
-    return SearchPath{value, static_cast<uint16_t>(length < 255 ? length : 255)};
+    return SearchPath{value, static_cast<uint16_t>(length < longestDosName ? length : longestDosName)};
 }
 
 }  // namespace machine

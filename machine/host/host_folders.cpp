@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/host/host.hpp"
+#include "machine/machine.hpp"
 
 namespace host {
 namespace {
@@ -47,17 +48,15 @@ constexpr std::size_t blockSize = 1 << 14;  // a few small folders fit the heap 
 
 std::map<std::pair<char, std::string>, Listing> listings;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool sameIgnoringCase(const char* name, std::size_t length, const std::string& wanted) {
     if (length != wanted.size()) return false;
     for (std::size_t i = 0; i < length; ++i)
-        if (upper(name[i]) != upper(wanted[i])) return false;
+        if (machine::upperCase(name[i]) != machine::upperCase(wanted[i])) return false;
     return true;
 }
 
-std::string upperCase(std::string name) {
-    for (char& c : name) c = upper(c);
+std::string upperName(std::string name) {
+    for (char& c : name) c = machine::upperCase(c);
     return name;
 }
 
@@ -120,7 +119,7 @@ uint16_t readFolder(char drive, const std::string& folder, Listing& listing) {
 
 // The entries that answer to wanted, searched for once per name.
 const Answer& answerFor(Listing& listing, const std::string& wanted) {
-    auto known = listing.answers.find(upperCase(wanted));
+    auto known = listing.answers.find(upperName(wanted));
     if (known != listing.answers.end()) return known->second;
     Answer answer{{}, DT_UNKNOWN};
     eachEntry(listing, [&](const char* name, std::size_t length, unsigned char type) {
@@ -129,7 +128,7 @@ const Answer& answerFor(Listing& listing, const std::string& wanted) {
         answer.type = type;
     });
     std::sort(answer.names.begin(), answer.names.end());
-    return listing.answers.emplace(upperCase(wanted), std::move(answer)).first->second;
+    return listing.answers.emplace(upperName(wanted), std::move(answer)).first->second;
 }
 
 // Whether a name on the way to folder is a link, or of a type the file system
@@ -195,7 +194,7 @@ void noteCreated(char drive, const std::string& folder, const std::string& name)
         it = alias ? listings.erase(it) : std::next(it);
     }
     keep(made->second, name.data(), name.size(), DT_REG);
-    made->second.answers.erase(upperCase(name));  // searched again when next asked
+    made->second.answers.erase(upperName(name));  // searched again when next asked
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/outpost.hpp"
+#include "io/limits.hpp"
 #include "machine/host/host.hpp"
 #include "machine/host/host_options.hpp"
 #include "machine/machine.hpp"
@@ -30,6 +31,12 @@ void exitProgram(uint8_t status) {
     host::restoreTerminal();
     fflush(stdout);
     std::_Exit(status);
+}
+
+// The wide builds' pool (io/limits.hpp): every limit of the string services.
+PoolMemory poolMemory() {
+    alignas(8) static uint8_t arena[widePoolBytes];
+    return PoolMemory{arena, widePoolBytes};
 }
 
 }  // namespace machine

@@ -53,6 +53,7 @@ wait
 for row in "${cases[@]}"; do
   IFS=';' read -r name speed minutes location <<< "$row"
   c="$WORK/$name/c"
+  expect_dosbox_ran "$WORK/$name"
   if [ "$location" != - ]; then
     expect_equal "$name: status 13" 13 "$(file_text "$c/EL.TXT")"
     expect_report "$name" "$c/SCREEN.DAT" "Error 13  at pgm-ctr: $location "

@@ -27,7 +27,9 @@ CONF
 dosbox_conf
 
 # run_dosbox DRIVE-C-FOLDER BATCH [EXTRA-COMMAND...]: runs C:\BATCH headless.
-# DOSBox's own exit status means nothing; the tests judge the files it leaves.
+# DOSBox ends with status 0 whatever the batch did, and the tests judge the
+# files it leaves; any other status (no DOSBox, a run that never ended) is a
+# failed check.
 run_dosbox() {
   local folder=$1 batch=$2; shift 2
   local commands=(-c "mount c \"$folder\"")
@@ -36,6 +38,12 @@ run_dosbox() {
   commands+=(-c "c:" -c "call $batch" -c "exit")
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$WORK" \
     timeout -k 2 60 ${DOSBOX_AS:-} dosbox -conf "$WORK/dosbox.conf" "${commands[@]}" > "$WORK/dosbox.log" 2>&1
+  expect_dosbox_status "DOSBox running C:\\$batch" $?
+}
+
+# expect_dosbox_status WHAT STATUS: DOSBox ran and ended by itself.
+expect_dosbox_status() {
+  if [ "$2" = 0 ]; then pass; else fail "$1: DOSBox did not run to its end (status $2)"; tail -3 "$WORK/dosbox.log" 2>/dev/null; fi
 }
 
 # dos_batch FILE LINE...: a batch file with CR LF line ends.

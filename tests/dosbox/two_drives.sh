@@ -23,6 +23,7 @@ wait
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name main board <<< "$row"
+  expect_dosbox_ran "$WORK/$name"
   expect_two_drive_case "$name" "$main" "$board"
 done
 

@@ -24,6 +24,13 @@ run_dosbox_case() {
   mkdir -p "$case/home"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$case/home" \
     timeout -k 2 60 dosbox -conf "$WORK/dosbox.conf" "${commands[@]}" > "$case/dosbox.log" 2>&1
+  echo $? > "$case/dosbox.status"
+}
+
+# expect_dosbox_ran CASE: the case's DOSBox (run_dosbox_case, perhaps in the
+# background) ran and ended by itself.
+expect_dosbox_ran() {
+  expect_dosbox_status "$(basename "$1")" "$(cat "$1/dosbox.status" 2>/dev/null || echo none)"
 }
 
 # drive_of PATH START: the drive letter PATH names, or START's.
@@ -31,20 +38,15 @@ drive_of() {
   if [ "${1:1:1}" == ":" ]; then echo "${1:0:1}" | tr a-z A-Z; else echo "$2"; fi
 }
 
-# expected_script OUT BOARD SPEED MINUTES MAIN CALLER START-DRIVE: the 14
-# lines, with the board's drive after line 6 when it is not the start's, and
-# the main board's drive before its CD when it is not the board's.
+# expected_script OUT BOARD SPEED MINUTES MAIN CALLER START-DRIVE: the script,
+# with the board's drive line when it is not the start's, and the main
+# board's when it is not the board's.
 expected_script() {
-  local board_drive main_drive lines
+  local board_drive main_drive drive_lines=("" "")
   board_drive=$(drive_of "$2" "$7"); main_drive=$(drive_of "$5" "$board_drive")
-  lines=("ECHO OFF" "cd $2" "if exist door.bat del door.bat" "if exist event.bat del event.bat"
-    "if exist endbbs del endbbs" "CD $2")
-  [ "$board_drive" != "$7" ] && lines+=("$board_drive:")
-  lines+=("BBS /V /F$3 /T$4" "if exist door.bat door" "if exist event.bat event" "if exist endbbs goto end"
-    "outpost" ":end")
-  [ "$main_drive" != "$board_drive" ] && lines+=("$main_drive:")
-  lines+=("CD $5" "$6")
-  printf '%s\r\n' "${lines[@]}" > "$1"
+  [ "$board_drive" != "$7" ] && drive_lines[0]="$board_drive:"
+  [ "$main_drive" != "$board_drive" ] && drive_lines[1]="$main_drive:"
+  script_file "$1" "$2" "$3" "$4" "$5" "$6" "${drive_lines[@]}"
 }
 
 # folder_of CASE DOS-PATH: the host folder of a path on drive C: or D:.

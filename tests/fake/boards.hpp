@@ -1,6 +1,10 @@
 // What the tests of whole runs share: the standard board on the test machine
-// and the launch script it should get, piece by piece as it is written.
+// and the launch script it should get, piece by piece as it is written, as
+// tests/expected/outpost_bat.txt gives it.
 #pragma once
+#include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,26 +45,89 @@ struct ScriptValues {
     std::string boardDrive = "", mainDrive = "";  // "D:": the line that makes that drive current
 };
 
-inline const std::string lineEnd = "\r\n";
+// One write of the script and the location of the step that makes it.
+struct ScriptPiece {
+    std::string bytes;
+    int location;
+};
 
-// The script's pieces in writing order, one DOS write each: literals, values
-// and line ends ("\r\n"). The empty pieces are kept: each has its location.
-inline std::vector<std::string> scriptPieces(const ScriptValues& v) {
-    std::vector<std::string> pieces = {
-        "ECHO OFF", lineEnd, "cd ", v.board, lineEnd, "if exist door.bat del door.bat", lineEnd,
-        "if exist event.bat del event.bat", lineEnd, "if exist endbbs del endbbs", lineEnd, "CD ", v.board, lineEnd};
-    if (!v.boardDrive.empty()) pieces.insert(pieces.end(), {v.boardDrive, lineEnd});
-    pieces.insert(pieces.end(), {"BBS /V /F", v.speed, " /T", v.minutes, lineEnd, "if exist door.bat door", lineEnd,
-                                 "if exist event.bat event", lineEnd, "if exist endbbs goto end", lineEnd, "outpost",
-                                 lineEnd, ":end", lineEnd});
-    if (!v.mainDrive.empty()) pieces.insert(pieces.end(), {v.mainDrive, lineEnd});
-    pieces.insert(pieces.end(), {"CD " + v.main, lineEnd, v.caller, lineEnd});
+// The expected script written by hand, tests/expected/outpost_bat.txt: its
+// settings (@name number) and its lines, comments left out.
+struct ScriptTemplate {
+    std::map<std::string, int> setting;
+    std::vector<std::string> lines;
+};
+
+inline ScriptTemplate scriptTemplate() {
+    std::ifstream file(OUTPOST_EXPECTED_DIR "/outpost_bat.txt");
+    if (!file) throw std::runtime_error("no " OUTPOST_EXPECTED_DIR "/outpost_bat.txt");
+    ScriptTemplate found;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] != '@') {
+            found.lines.push_back(line);
+            continue;
+        }
+        std::size_t blank = line.find(' ');
+        found.setting[line.substr(1, blank - 1)] = std::stoi(line.substr(blank + 1));
+    }
+    return found;
+}
+
+// A piece of the template with each {name} replaced by its value, from left
+// to right, so that a value is never read again.
+inline std::string filledPiece(const std::string& part, const std::map<std::string, std::string>& values) {
+    std::string bytes;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        std::size_t close = part.find('}', i);
+        if (part[i] == '{' && close != std::string::npos) {
+            bytes += values.at(part.substr(i + 1, close - i - 1));
+            i = close;
+        } else {
+            bytes += part[i];
+        }
+    }
+    return bytes;
+}
+
+// The script's pieces in writing order, empty ones kept (each has its location).
+inline std::vector<ScriptPiece> scriptPieces(const ScriptValues& v) {
+    const ScriptTemplate expected = scriptTemplate();
+    const std::map<std::string, std::string> values = {
+        {"boardDir", v.board},   {"baud", v.speed},          {"minutes", v.minutes},    {"mainDir", v.main},
+        {"callerBatch", v.caller}, {"boardDrive", v.boardDrive}, {"mainDrive", v.mainDrive}};
+    std::vector<ScriptPiece> pieces;
+    int next = expected.setting.at("first"), last = 0;
+    for (const std::string& line : expected.lines) {
+        bool optional = line[0] == '?';
+        std::vector<std::string> parts;
+        bool anyValue = false;
+        for (std::size_t at = optional ? 1 : 0;;) {
+            std::size_t bar = line.find('|', at);
+            std::string bytes =
+                filledPiece(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at), values);
+            anyValue = anyValue || !bytes.empty();
+            parts.push_back(bytes);
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+        }
+        if (optional && !anyValue) continue;
+        parts.push_back("\r\n");
+        for (const std::string& bytes : parts) {
+            last = optional ? last + expected.setting.at("optional") : next;
+            if (!optional) next += expected.setting.at("apart");
+            pieces.push_back({bytes, last});
+        }
+    }
     return pieces;
 }
 
+// The location of the script's close, after its last piece.
+inline int scriptCloseLocation() { return scriptTemplate().setting.at("close"); }
+
 inline std::string script(const ScriptValues& v = {}) {
     std::string bytes;
-    for (const std::string& piece : scriptPieces(v)) bytes += piece;
+    for (const ScriptPiece& piece : scriptPieces(v)) bytes += piece.bytes;
     return bytes;
 }
 
@@ -74,8 +141,8 @@ inline std::vector<std::string> launchRunCalls() {
         "open DOOR.SYS r", "seek end", "seek start", "read 128", "read 128", "close",
         "get drive", "chdir C:\\HALBERD2",
         "create OUTPOST.BAT", "seek end", "seek start"};
-    for (const std::string& piece : scriptPieces({}))
-        if (!piece.empty()) calls.push_back("write " + std::to_string(piece.size()));
+    for (const ScriptPiece& piece : scriptPieces({}))
+        if (!piece.bytes.empty()) calls.push_back("write " + std::to_string(piece.bytes.size()));
     for (const char* last : {"close", "remove critical handler", "exit 0"}) calls.push_back(last);
     return calls;
 }

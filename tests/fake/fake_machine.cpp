@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/outpost.hpp"
+#include "io/limits.hpp"
 #include "machine/dos_path.hpp"
 
 namespace fake {
@@ -41,6 +42,7 @@ struct State {
     uint8_t startRow = 0, startColumn = 0;
     uint16_t startShape = 0x0607;
     uint16_t cells[50][80] = {};
+    std::vector<fake::CellRun> cellRuns;
     int row = 0, column = 0;
     uint16_t shape = 0x0607;
     std::deque<machine::Key> keys;
@@ -221,6 +223,7 @@ std::string screenRow(int row) {
     return text;
 }
 
+const std::vector<CellRun>& cellRuns() { return state.cellRuns; }
 int cursorRow() { return state.row; }
 int cursorColumn() { return state.column; }
 uint16_t cursorShape() { return state.shape; }
@@ -390,6 +393,7 @@ uint16_t readCell(uint8_t row, uint8_t column) { return state.cells[row][column]
 void writeCells(uint8_t row, uint8_t column, const char* characters, uint16_t count, uint8_t attribute) {
     int width = state.modeColumns == 40 ? 40 : 80;
     if (count == 0) throw std::logic_error("a run of no cells");
+    state.cellRuns.push_back({row, column, count});
     for (int i = 0; i < count; ++i) {
         int at = row * width + column + i;
         uint8_t character = characters == nullptr ? ' ' : static_cast<uint8_t>(characters[i]);
@@ -421,6 +425,13 @@ Key nextKey() {
 void exitProgram(uint8_t status) {
     state.log.push_back("exit " + std::to_string(status));
     throw fake::Exit{status};
+}
+
+// The wide builds' pool (io/limits.hpp), where every limit of the string
+// services can be reached.
+PoolMemory poolMemory() {
+    alignas(8) static uint8_t arena[widePoolBytes];
+    return PoolMemory{arena, widePoolBytes};
 }
 
 }  // namespace machine

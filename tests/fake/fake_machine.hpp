@@ -67,6 +67,14 @@ void setDisplay(uint8_t modeColumns, uint8_t cursorRow, uint8_t cursorColumn, ui
 void fillScreen(uint8_t character, uint8_t attribute);
 uint16_t cell(int row, int column);      // 0-based, rows 0-49 exist
 std::string screenRow(int row);          // the W characters of row (0-based)
+// The runs of cells written, one per writeCells call, in order.
+struct CellRun {
+    int row, column, count;
+    bool operator==(const CellRun& other) const {
+        return row == other.row && column == other.column && count == other.count;
+    }
+};
+const std::vector<CellRun>& cellRuns();
 int cursorRow();                         // hardware cursor, 0-based
 int cursorColumn();
 uint16_t cursorShape();

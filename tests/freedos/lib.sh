@@ -1,8 +1,12 @@
 # Shared by the FreeDOS tests: cases on the FreeDOS boot floppy named by
 # OUTPOST_FREEDOS_IMAGE, run by run.py in qemu, each in a qemu of its own,
 # all cases of a script at once. Without the image the script exits 77,
-# which ctest reports as skipped.
+# which ctest reports as skipped; with OUTPOST_REQUIRE_FREEDOS=1 (CI) it fails.
 if [ -z "${OUTPOST_FREEDOS_IMAGE:-}" ] || [ ! -f "$OUTPOST_FREEDOS_IMAGE" ]; then
+  if [ "${OUTPOST_REQUIRE_FREEDOS:-}" = 1 ]; then
+    echo "FAIL: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${OUTPOST_FREEDOS_IMAGE:-unset}), and the FreeDOS tests must run"
+    exit 1
+  fi
   echo "skipped: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${OUTPOST_FREEDOS_IMAGE:-unset})"
   exit 77
 fi

@@ -2,6 +2,7 @@
 """Runs one case on the FreeDOS boot floppy in qemu-system-i386, headless.
 
     run.py CASE [--readonly] [--keys FILE] [--timeout SECONDS]
+           [--snapshot-at WORD] [--no-end-after SECONDS]
 
 CASE holds A.IMG (the boot floppy with the case's AUTOEXEC.BAT) and, when the
 case has hard disks, C.IMG and D.IMG. Each attempt boots copies of them in
@@ -12,6 +13,13 @@ COM1 (CASE/run/serial.txt): "boot" first, "ready" where typing may begin, and
 is stopped and the screen is saved from video memory as CASE/run/SCREEN.DAT
 (SCRDUMP.COM's layout: columns, cursor row and column, cursor shape, 25 rows
 of character and attribute). Every qemu is stopped by its process id.
+With --snapshot-at, when the line WORD reaches COM1 the machine is halted,
+its disks are copied to CASE/run/WORD.<drive>.IMG and its screen saved as
+CASE/run/WORD.SCREEN.DAT, and it goes on with a Space typed (for a batch
+waiting on a key there). With --no-end-after, a case that shows no "end" that
+many seconds after the snapshot (or the boot) is one that never ends, as a
+batch file running round for ever: its screen is saved, CASE/run/NOEND made,
+and the run counts as done.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
 """
 import argparse
@@ -149,6 +157,16 @@ def save_screen(qmp, path, scratch):
         f.write(f"{mode}\n")
 
 
+def snapshot(qmp, case, run, word, scratch):
+    """The disks and the screen as they are now, the machine halted meanwhile."""
+    qmp.command("stop")
+    for drive in ("A", "C", "D"):
+        if os.path.exists(f"{case}/{drive}.IMG"):
+            shutil.copyfile(f"{run}/{drive}.IMG", f"{run}/{word}.{drive}.IMG")
+    save_screen(qmp, f"{run}/{word}.SCREEN.DAT", scratch)
+    qmp.command("cont")
+
+
 def serial_lines(path):
     try:
         with open(path, "rb") as f:
@@ -209,7 +227,23 @@ def attempt(case, run, options, keys):
                     raise CaseFailed("no ready line on COM1")
                 time.sleep(0.01)
             type_keys(qmp, keys, scratch)
+        if options.snapshot_at:
+            word = options.snapshot_at.encode()
+            while word not in serial_lines(f"{run}/serial.txt"):
+                if time.monotonic() > deadline or process.poll() is not None:
+                    save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
+                    raise CaseFailed(f"no {options.snapshot_at} line on COM1 within {options.timeout} s")
+                time.sleep(0.01)
+            snapshot(qmp, case, run, options.snapshot_at, scratch)
+            type_keys(qmp, [["spc"]], scratch)
+        if options.no_end_after:
+            deadline = time.monotonic() + options.no_end_after
         while b"end" not in serial_lines(f"{run}/serial.txt"):
+            if options.no_end_after and time.monotonic() > deadline and process.poll() is None:
+                save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
+                open(f"{run}/NOEND", "w").close()
+                print(f"note: no end within {options.no_end_after} s")
+                break
             if time.monotonic() > deadline or process.poll() is not None:
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)  # for a look at where it stopped
                 raise CaseFailed(f"no end line on COM1 within {options.timeout} s")
@@ -230,6 +264,8 @@ def main():
     parser.add_argument("--readonly", action="store_true")
     parser.add_argument("--keys")
     parser.add_argument("--timeout", type=float, default=30)
+    parser.add_argument("--snapshot-at")
+    parser.add_argument("--no-end-after", type=float)
     options = parser.parse_args()
     case = os.path.abspath(options.case)
     keys = keys_from(options.keys) if options.keys else []

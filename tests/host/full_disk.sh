@@ -6,23 +6,20 @@ source "$(dirname "$0")/lib.sh"
 
 make_board "$WORK/b"
 script_file "$WORK/expected" 'C:\HALBERD2' 38400 45 'C:\HALBERD' GO.BAT
-length=$(stat -c %s "$WORK/expected")
 
-# The pieces of the script in writing order; piece i fails at location 430 + 10 i.
-pieces=("ECHO OFF" $'\r\n' "cd " 'C:\HALBERD2' $'\r\n' "if exist door.bat del door.bat" $'\r\n'
-        "if exist event.bat del event.bat" $'\r\n' "if exist endbbs del endbbs" $'\r\n' "CD " 'C:\HALBERD2' $'\r\n'
-        "BBS /V /F" 38400 " /T" 45 $'\r\n' "if exist door.bat door" $'\r\n' "if exist event.bat event" $'\r\n'
-        "if exist endbbs goto end" $'\r\n' "outpost" $'\r\n' ":end" $'\r\n' 'CD C:\HALBERD' $'\r\n' GO.BAT $'\r\n')
+# Where each piece of the script ends in the file, and the location at which
+# it fails, as the expected script gives them.
 ends=(); total=0
-for piece in "${pieces[@]}"; do total=$((total + ${#piece})); ends+=("$total"); done
-expect_equal "pieces add up to the script" "$length" "$total"
+for piece in "${BAT_PIECES[@]}"; do total=$((total + ${#piece})); ends+=("$total"); done
+locations=("${BAT_LOCATIONS[@]}")
 
-# full_at_every_byte NAME EXPECTED-FILE WRITTEN-FILE FIRST-LOCATION ENDS-ARRAY RUN-FUNCTION:
-# runs RUN-FUNCTION K for each k; piece i of the file fails at FIRST-LOCATION + 10 i.
+# full_at_every_byte NAME EXPECTED-FILE WRITTEN-FILE ENDS-ARRAY LOCATIONS-ARRAY RUN-FUNCTION:
+# runs RUN-FUNCTION K for each k; the piece of the file that holds byte k fails at its location.
 full_at_every_byte() {
-  local name=$1 expected=$2 written=$3 first=$4 k piece size
-  local -n piece_ends=$5
+  local name=$1 expected=$2 written=$3 k piece size
+  local -n piece_ends=$4 piece_locations=$5
   size=$(stat -c %s "$expected")
+  expect_equal "$name: the pieces add up to the file" "$size" "${piece_ends[-1]}"
   for k in $(seq 0 "$size"); do
     "$6" "$k"
     head -c "$k" "$expected" > "$WORK/prefix"
@@ -31,7 +28,7 @@ full_at_every_byte() {
     else
       piece=0; while [ "${piece_ends[$piece]}" -le "$k" ]; do piece=$((piece + 1)); done
       expect_equal "$name k=$k: status" 61 "$status"
-      expect_equal "$name k=$k: report" "Error 61  at pgm-ctr: $((first + 10 * piece))" "$(tail -n 1 <<< "$output")"
+      expect_equal "$name k=$k: report" "Error 61  at pgm-ctr: ${piece_locations[$piece]}" "$(tail -n 1 <<< "$output")"
     fi
     expect_same_file "$name k=$k: the file keeps its first k bytes" "$WORK/prefix" "$written"
   done
@@ -43,17 +40,18 @@ launch_with_limit() {
   output=$(cd "$WORK/b/HALBERD" && OUTPOST_DRIVE_C="$WORK/b" prlimit --fsize="$1:$1" "$OUTPOST" < /dev/null 2>&1)
   status=$?
 }
-full_at_every_byte script "$WORK/expected" "$WORK/b/HALBERD2/OUTPOST.BAT" 430 ends launch_with_limit
+full_at_every_byte script "$WORK/expected" "$WORK/b/HALBERD2/OUTPOST.BAT" ends locations launch_with_limit
 
 # The same for the configuration file of a first run.
 mkdir -p "$WORK/s"
 printf 'C:\\BBS\r\nC:\\BBS2\r\nGO.BAT\r\n' > "$WORK/config"
 config_ends=(6 8 15 17 23 25)
+config_locations=(160 170 180 190 200 210)  # each answer and its line end
 setup_with_limit() {
   : > "$WORK/s/OUTPOST.CFG"
   output=$(cd "$WORK/s" && printf 'C:\\BBS\nC:\\BBS2\nGO.BAT\n' | OUTPOST_DRIVE_C="$WORK/s" prlimit --fsize="$1:$1" "$OUTPOST" 2>&1)
   status=$?
 }
-full_at_every_byte config "$WORK/config" "$WORK/s/OUTPOST.CFG" 160 config_ends setup_with_limit
+full_at_every_byte config "$WORK/config" "$WORK/s/OUTPOST.CFG" config_ends config_locations setup_with_limit
 
 finish

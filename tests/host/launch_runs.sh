@@ -28,11 +28,25 @@ printf 'C:\\HALBERD\r\nd:\\board\r\nGO.BAT\r\n' > "$WORK/two/c/HALBERD/OUTPOST.C
 drop_file 2400 10 19 > "$WORK/two/c/HALBERD/DOOR.SYS"
 run_outpost "$WORK/two/c/HALBERD" OUTPOST_DRIVE_C="$WORK/two/c" OUTPOST_DRIVE_D="$WORK/two/d"
 expect_equal "other drive status" 0 "$status"
-printf '%s\r\n' "ECHO OFF" 'cd d:\board' "if exist door.bat del door.bat" "if exist event.bat del event.bat" \
-  "if exist endbbs del endbbs" 'CD d:\board' "D:" "BBS /V /F2400 /T10" "if exist door.bat door" "if exist event.bat event" \
-  "if exist endbbs goto end" "outpost" ":end" "C:" 'CD C:\HALBERD' GO.BAT > "$WORK/expected"
+script_file "$WORK/expected" 'd:\board' 2400 10 'C:\HALBERD' GO.BAT D: C:
 expect_same_file "script in the board folder on D:" "$WORK/expected" "$WORK/two/d/BOARD/OUTPOST.BAT"
 expect_no_file "no script in the start folder" "$WORK/two/c/HALBERD/OUTPOST.BAT"
+
+# A:, the first drive letter, as the board's drive and as the main board's.
+mkdir -p "$WORK/a/c/HALBERD" "$WORK/a/a/BOARD"
+printf 'C:\\HALBERD\r\na:\\board\r\nGO.BAT\r\n' > "$WORK/a/c/HALBERD/OUTPOST.CFG"
+drop_file 2400 10 19 > "$WORK/a/c/HALBERD/DOOR.SYS"
+run_outpost "$WORK/a/c/HALBERD" OUTPOST_DRIVE_C="$WORK/a/c" OUTPOST_DRIVE_A="$WORK/a/a"
+expect_equal "board on A: status" 0 "$status"
+script_file "$WORK/expected" 'a:\board' 2400 10 'C:\HALBERD' GO.BAT A: C:
+expect_same_file "script in the board folder on A:" "$WORK/expected" "$WORK/a/a/BOARD/OUTPOST.BAT"
+expect_no_file "board on A:: no script in the start folder" "$WORK/a/c/HALBERD/OUTPOST.BAT"
+printf 'A:\\HALBERD\r\nC:\\BOARD\r\nGO.BAT\r\n' > "$WORK/a/a/OUTPOST.CFG"
+mkdir -p "$WORK/a/c/BOARD"; mv "$WORK/a/c/HALBERD/DOOR.SYS" "$WORK/a/a/"
+run_outpost "$WORK/a/a" OUTPOST_DRIVE_C="$WORK/a/c" OUTPOST_DRIVE_A="$WORK/a/a"
+expect_equal "main board on A: status" 0 "$status"
+script_file "$WORK/expected" 'C:\BOARD' 2400 10 'A:\HALBERD' GO.BAT C: A:
+expect_same_file "main board on A:: the way back to A:" "$WORK/expected" "$WORK/a/c/BOARD/OUTPOST.BAT"
 
 # Read-only configuration (mode 0444, refused even to root): 75 at the probe.
 make_board "$WORK/ro"

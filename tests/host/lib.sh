@@ -60,12 +60,10 @@ drop_file() {
   done
 }
 
-# script_file OUT BOARD SPEED MINUTES MAIN CALLER: the launch script expected.
-script_file() {
-  printf '%s\r\n' "ECHO OFF" "cd $2" "if exist door.bat del door.bat" "if exist event.bat del event.bat" \
-    "if exist endbbs del endbbs" "CD $2" "BBS /V /F$3 /T$4" "if exist door.bat door" "if exist event.bat event" \
-    "if exist endbbs goto end" "outpost" ":end" "CD $5" "$6" > "$1"
-}
+# script_file OUT BOARD SPEED MINUTES MAIN CALLER [BOARD-DRIVE [MAIN-DRIVE]]:
+# the launch script expected, as tests/expected/outpost_bat.txt gives it.
+source "$(dirname "${BASH_SOURCE[0]}")/../expected/outpost_bat.sh"
+script_file() { outpost_bat "$@"; }
 
 # expect_same_file WHAT EXPECTED-FILE ACTUAL-FILE
 expect_same_file() {
@@ -93,7 +91,9 @@ start_outpost() {
 OUTPOST_WRAP=()
 collect() { output=$(cat "$WORK/$1.out"); status=$(cat "$WORK/$1.status"); }
 
+# A script that ran no check fails: whatever it names was not tried.
 finish() {
   echo "$((checks - failures)) passed, $failures failed"
-  [ "$failures" -eq 0 ]
+  [ "$checks" -gt 0 ] || echo "FAIL: no check ran"
+  [ "$failures" -eq 0 ] && [ "$checks" -gt 0 ]
 }

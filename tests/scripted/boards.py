@@ -49,38 +49,60 @@ def setup_keys(answers=SETUP_ANSWERS):
     return key_presses("".join(answer + "\r" for answer in answers))
 
 
-# The launch script for boards on one drive: each line a list of parts, a part
-# a literal (str) or the name of a value. Every part and every line end is a
-# step of its own, from location 430 on, 10 apart.
-SCRIPT_LINES = [
-    ["ECHO OFF"],
-    ["cd ", "boardDir"],
-    ["if exist door.bat del door.bat"],
-    ["if exist event.bat del event.bat"],
-    ["if exist endbbs del endbbs"],
-    ["CD ", "boardDir"],
-    ["BBS /V /F", "speed", " /T", "minutes"],
-    ["if exist door.bat door"],
-    ["if exist event.bat event"],
-    ["if exist endbbs goto end"],
-    ["outpost"],
-    [":end"],
-    ["returnCommand"],
-    ["callerBatch"],
-]
-SCRIPT_FIRST_STEP, SCRIPT_CLOSE_STEP = 430, 760
+EXPECTED_SCRIPT = os.path.join(os.path.dirname(__file__), "..", "expected", "outpost_bat.txt")
 
 
-def script_pieces(main_dir=MAIN_DIR, board_dir=BOARD_DIR, speed=SPEED, minutes=MINUTES, caller=CALLER_BATCH):
-    """[(location, bytes)] for every part and line end of the script, empty ones included."""
-    values = {"boardDir": board_dir, "speed": speed, "minutes": minutes, "returnCommand": "CD " + main_dir,
-              "callerBatch": caller}
-    pieces = []
-    for line in SCRIPT_LINES:
-        for part in line:
-            pieces.append(values.get(part, part).encode())
-        pieces.append(b"\r\n")
-    return [(SCRIPT_FIRST_STEP + 10 * i, piece) for i, piece in enumerate(pieces)]
+@functools.lru_cache(maxsize=None)
+def _script_template():
+    """(settings, lines) of the expected script written by hand: each line a
+    flag for a ? line and its pieces, each piece its text with {name}s."""
+    settings, lines = {}, []
+    with open(EXPECTED_SCRIPT, encoding="latin-1") as f:
+        for line in f.read().splitlines():
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("@"):
+                name, number = line[1:].split()
+                settings[name] = int(number)
+                continue
+            optional = line.startswith("?")
+            lines.append((optional, (line[1:] if optional else line).split("|")))
+    return settings, tuple(lines)
+
+
+def _fill(piece, values):
+    out, at = "", 0
+    while at < len(piece):
+        close = piece.find("}", at)
+        if piece[at] == "{" and close > at:
+            out += values[piece[at + 1:close]]
+            at = close + 1
+        else:
+            out += piece[at]
+            at += 1
+    return out
+
+
+def script_pieces(main_dir=MAIN_DIR, board_dir=BOARD_DIR, speed=SPEED, minutes=MINUTES, caller=CALLER_BATCH,
+                  board_drive="", main_drive=""):
+    """[(location, bytes)] for every piece and line end of the script, empty ones included."""
+    values = {"boardDir": board_dir, "baud": speed, "minutes": minutes, "mainDir": main_dir, "callerBatch": caller,
+              "boardDrive": board_drive, "mainDrive": main_drive}
+    settings, lines = _script_template()
+    pieces, next_location, last = [], settings["first"], None
+    for optional, parts in lines:
+        texts = [_fill(part, values) for part in parts]
+        if optional and not any(texts):
+            continue
+        for text in texts + ["\r\n"]:
+            last = last + settings["optional"] if optional else next_location
+            if not optional:
+                next_location += settings["apart"]
+            pieces.append((last, text.encode("latin-1")))
+    return pieces
+
+
+SCRIPT_CLOSE_STEP = _script_template()[0]["close"]
 
 
 def launch_script(**values):

@@ -28,7 +28,9 @@ class Checks:
         if len(self.failures) > 60:
             print(f"... and {len(self.failures) - 60} more")
         print(f"{self.name}: {self.count} checks, {len(self.failures)} failed")
-        sys.exit(1 if self.failures else 0)
+        if self.count == 0:
+            print("FAIL: no check ran")
+        sys.exit(1 if self.failures or self.count == 0 else 0)
 
 
 def pool_map(function, tasks):

@@ -212,6 +212,7 @@ class Run:
         self.lowest_sp = None      # counting runs: the lowest SP at the start of a block of the program
         self.forbidden = []        # accesses at or above the PSP's top paragraph
         self.breaks = []           # the int 21h functions (AH) at which DOS ran int 23h for a Ctrl-C
+        self.lowest_write = None   # with stack_floor: the lowest offset written from the floor to the top
 
 
 _shared = {}
@@ -234,10 +235,16 @@ def _shared_machine(owner):
 class ScriptedDos:
     def __init__(self, image, disk, keys=(), tail=b"", top=None, columns=80, page=0, cursor=(5, 0),
                  shape=0x0607, break_on=True, key_delay=0, clobber_empty_poll=False, unkind_interrupts=False,
-                 fault=None, count=False, guard_memory=False, open_file_limit=15, mode=None, ctrl_c_at=None):
+                 fault=None, count=False, guard_memory=False, open_file_limit=15, mode=None, ctrl_c_at=None,
+                 environment=(b"COMSPEC=C:\\COMMAND.COM",), stack_floor=None):
         """mode: the video mode (3 or 1 by columns unless given; 7 is a
         monochrome card). ctrl_c_at: a Ctrl-C typed just before the file call
-        with this index, at the head of the keyboard buffer."""
+        with this index, at the head of the keyboard buffer. environment: the
+        variables of the environment block, "NAME=value" each, in order.
+        stack_floor: an offset (the end of the program's data); every write
+        from there to the top is watched, and the lowest one kept
+        (run.lowest_write)."""
+        self.environment = environment
         self.image, self.disk, self.fault = image, disk, fault
         self.keys = list(keys)
         self.key_delay, self.polls_left = key_delay, key_delay
@@ -252,7 +259,7 @@ class ScriptedDos:
         self.pending = None
         self.run = Run()
         self.start_state = None
-        if count or guard_memory:
+        if count or guard_memory or stack_floor is not None:
             self.uc = Uc(UC_ARCH_X86, UC_MODE_16)
             self.uc.mem_map(0, 0x110000)
             self.uc.hook_add(UC_HOOK_INTR, self._interrupt)
@@ -264,6 +271,8 @@ class ScriptedDos:
             self._count_blocks()
         if guard_memory:
             self._guard_memory()
+        if stack_floor is not None:
+            self._watch_stack(stack_floor)
 
     # -- memory ---------------------------------------------------------
     def byte(self, address):
@@ -317,7 +326,10 @@ class ScriptedDos:
         parent = {0x22: PARENT_TERMINATE, 0x23: PARENT_BREAK, 0x24: PARENT_CRITICAL}
         for number, offset in parent.items():
             uc.mem_write(number * 4, struct.pack("<HH", offset, DOS_SEGMENT))
-        uc.mem_write(ENVIRONMENT_SEGMENT * 16, b"COMSPEC=C:\\COMMAND.COM\0\0\x01\0C:\\OUTPOST.COM\0")
+        # Each variable ended by a zero byte, an empty one after the last, then
+        # the count of strings that follow and the program's own path.
+        block = b"".join(variable + b"\0" for variable in self.environment) + b"\0\x01\0C:\\OUTPOST.COM\0"
+        uc.mem_write(ENVIRONMENT_SEGMENT * 16, block)
 
         psp_bytes = bytearray(256)
         psp_bytes[0:2] = b"\xCD\x20"
@@ -450,6 +462,17 @@ class ScriptedDos:
 
         self.uc.hook_add(UC_HOOK_MEM_WRITE, access, begin=low, end=high - 1)
         self.uc.hook_add(UC_HOOK_MEM_READ, access, begin=low, end=high - 1)
+
+    def _watch_stack(self, floor):
+        low = PROGRAM_SEGMENT * 16 + floor
+        high = PROGRAM_SEGMENT * 16 + min(self.top - PROGRAM_SEGMENT, 0x1000) * 16
+
+        def write(uc, kind, address, size, value, _):
+            offset = address - PROGRAM_SEGMENT * 16
+            if self.run.lowest_write is None or offset < self.run.lowest_write:
+                self.run.lowest_write = offset
+
+        self.uc.hook_add(UC_HOOK_MEM_WRITE, write, begin=low, end=high - 1)
 
     # -- interrupts -------------------------------------------------------
     def _interrupt(self, uc, number, _):

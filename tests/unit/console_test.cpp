@@ -115,6 +115,56 @@ TEST(ScreenWrite, CellsCarryAttribute07AndTheCursorStaysHidden) {
     EXPECT_EQ(fake::cursorColumn(), 0);  // hidden: the hardware cursor is not moved
 }
 
+// A run of characters goes to the screen in one call as far as the row has
+// room, and the rest from the next row's start: the cells of each call, and
+// the position after them, are those of the room the row has left.
+TEST(ScreenWrite, EachRunFillsTheRoomLeftOnItsRow) {
+    using Runs = std::vector<fake::CellRun>;
+    struct Case {
+        const char* name;
+        uint8_t columns, row, column;
+        std::string written;
+        Runs runs;
+        std::string row0, row1;  // the rows' first cells afterwards, from a screen of dots
+        int line, columnAfter;
+    } cases[] = {
+        {"a run that fits", 80, 0, 0, "abc", {{0, 0, 3}}, "abc.", "....", 1, 4},
+        {"two cells left for four", 80, 0, 78, "abcd", {{0, 78, 2}, {1, 0, 2}}, "", "cd..", 2, 3},
+        {"one cell left", 80, 0, 79, "abc", {{0, 79, 1}, {1, 0, 2}}, "", "bc..", 2, 3},
+        {"exactly the room left", 80, 0, 77, "abc", {{0, 77, 3}}, "", "....", 2, 1},
+        {"40 columns", 40, 0, 38, "abcd", {{0, 38, 2}, {1, 0, 2}}, "", "cd..", 2, 3},
+        {"a whole row and one more", 40, 0, 0, std::string(40, 'w') + "x", {{0, 0, 40}, {1, 0, 1}},
+         std::string(40, 'w'), "x...", 2, 2},
+    };
+    for (const Case& c : cases) {
+        startAt(c.columns, c.row, c.column);
+        screenWrite(TextView{c.written.data(), static_cast<uint16_t>(c.written.size())});
+        EXPECT_EQ(fake::cellRuns(), c.runs) << c.name;
+        EXPECT_EQ(fake::screenRow(0).substr(0, c.row0.size()), c.row0) << c.name;
+        EXPECT_EQ(fake::screenRow(1).substr(0, c.row1.size()), c.row1) << c.name;
+        EXPECT_EQ(console.line, c.line) << c.name;
+        EXPECT_EQ(console.column, c.columnAfter) << c.name;
+    }
+    startAt(80, 0, 78);
+    screenWrite(text("ab"));
+    EXPECT_EQ(fake::screenRow(0).substr(78), "ab");
+    EXPECT_EQ(fake::screenRow(1), std::string(80, '.'));  // nothing spills onto the next row
+}
+
+// Once hidden again, the cursor stays where it was while output goes on.
+TEST(ConsoleHideCursor, LeavesTheHardwareCursorWhereItWas) {
+    startAt(80, 2, 4);
+    consoleShowCursor();
+    screenWrite(text("ab"));
+    EXPECT_EQ(fake::cursorColumn(), 6);  // shown: it follows the text
+    consoleHideCursor();
+    EXPECT_TRUE(fake::cursorHidden());
+    screenWrite(text("cd\r"));
+    EXPECT_EQ(fake::cursorRow(), 2);
+    EXPECT_EQ(fake::cursorColumn(), 6);
+    EXPECT_FALSE(console.cursorVisible);
+}
+
 TEST(PrintText, FitsTheLineOrStartsAFreshOne) {
     std::string w80(80, 'w'), w81(81, 'v');
     struct Case {

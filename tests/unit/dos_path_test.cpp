@@ -37,22 +37,4 @@ TEST(DosPath, ResolvesAgainstEachDrivesCurrentDirectory) {
     }
 }
 
-TEST(DosPath, FindsEveryNameThatAnswersWithoutRegardToCase) {
-    using Names = std::vector<std::string>;
-    Names folder = {"door.sys", "other", "DOOR.SYS", "door.sys.bak", "Door.Sys"};
-    struct Case {
-        const char* wanted;
-        Names found;
-    } cases[] = {
-        {"door.sys", {"DOOR.SYS", "Door.Sys", "door.sys"}},  // the exact spelling has no say
-        {"DOOR.SYS", {"DOOR.SYS", "Door.Sys", "door.sys"}},
-        {"OTHER", {"other"}},
-        {"door.sy", {}},
-        {"none", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(dospath::namesAnswering(folder, c.wanted), c.found) << c.wanted;
-    EXPECT_EQ(dospath::namesAnswering({"b", "a.TXT"}, "A.txt"), Names{"a.TXT"});
-    EXPECT_EQ(dospath::namesAnswering({}, "x"), Names{});
-}
-
 }  // namespace

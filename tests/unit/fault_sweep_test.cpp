@@ -36,8 +36,9 @@ std::vector<int> launchLocations() {
                                   380, 390,              // its second block, its close
                                   400,                   // the board folder
                                   420, 420, 420};        // OUTPOST.BAT created
-    for (int piece = 0; piece < 33; ++piece) locations.push_back(430 + 10 * piece);
-    locations.push_back(760);
+    for (const boards::ScriptPiece& piece : boards::scriptPieces({}))
+        if (!piece.bytes.empty()) locations.push_back(piece.location);  // each write of the script
+    locations.push_back(boards::scriptCloseLocation());
     return locations;
 }
 

@@ -17,6 +17,38 @@ std::string expectedScript(const std::string& board, const std::string& speed, c
     return boards::script(values);
 }
 
+// A disk that fills after k bytes of the script, for every k: the run ends
+// with 61 at the location of the piece that came short, the file keeps its
+// first k bytes, and nothing stays open; with room for all of it, status 0.
+void fullDiskAtEveryByte(const boards::ScriptValues& values, const std::function<void()>& arrange,
+                         const std::string& scriptPath) {
+    std::string script = boards::script(values);
+    std::vector<std::size_t> ends;  // where each piece ends in the file
+    std::vector<int> locations;
+    std::size_t total = 0;
+    for (const boards::ScriptPiece& piece : boards::scriptPieces(values)) {
+        ends.push_back(total += piece.bytes.size());
+        locations.push_back(piece.location);
+    }
+    for (std::size_t k = 0; k < script.size(); ++k) {
+        boards::standardBoard();
+        arrange();
+        fake::setFreeBytes(static_cast<int64_t>(k));
+        Outcome outcome = runWholeProgram();
+        std::size_t piece = 0;
+        while (ends[piece] <= k) ++piece;
+        EXPECT_EQ(outcome.error, 61) << k;
+        EXPECT_EQ(outcome.location, locations[piece]) << k;
+        EXPECT_EQ(fake::fileBytes(scriptPath), script.substr(0, k)) << k;
+        EXPECT_EQ(fake::openHandles(), 0) << k;
+    }
+    boards::standardBoard();
+    arrange();
+    fake::setFreeBytes(static_cast<int64_t>(script.size()));
+    EXPECT_EQ(runWholeProgram().status, 0);
+    EXPECT_EQ(fake::fileBytes(scriptPath), script);
+}
+
 class LaunchMode : public testing::Test {
 protected:
     void SetUp() override { boards::standardBoard(); }
@@ -96,6 +128,10 @@ TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
          "D:", "", "D:\\BOARD", 'D'},
         {"main on D:, board on the start drive", "C:\\HALBERD", dosLines({"D:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "",
          "D:", "C:\\BOARD", 'C'},
+        {"board on A:, the first drive letter", "C:\\HALBERD", dosLines({"C:\\HALBERD", "A:\\BOARD", "GO.BAT"}), "A:",
+         "C:", "A:\\BOARD", 'A'},
+        {"main on a:, the first drive letter", "A:\\HALBERD", dosLines({"a:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "C:",
+         "A:", "C:\\BOARD", 'C'},
         {"board on Z:, the last drive letter", "C:\\HALBERD", dosLines({"C:\\HALBERD", "Z:\\BOARD", "GO.BAT"}), "Z:", "C:",
          "Z:\\BOARD", 'Z'},
         {"a digit before the colon is no drive", "C:\\HALBERD", dosLines({"1:\\HALBERD", "C:\\BOARD", "GO.BAT"}), "", "",
@@ -111,6 +147,8 @@ TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
         fake::addFolder("D:\\BOARD");
         fake::addFolder("D:\\HALBERD");
         fake::addFolder("Z:\\BOARD");
+        fake::addFolder("A:\\BOARD");
+        fake::addFolder("A:\\HALBERD");
         fake::setCurrentDirectory(c.start);
         fake::putFile(std::string(c.start) + "\\OUTPOST.CFG", c.config);
         fake::putFile(std::string(c.start) + "\\DOOR.SYS", dropFile("38400", "45"));
@@ -128,36 +166,17 @@ TEST_F(LaunchMode, BoardsOnTwoDrivesGetTheDriveLinesTheyNeed) {
     }
 }
 
+// The drive lines' pieces have locations of their own, between those of the
+// pieces around them.
 TEST_F(LaunchMode, DriveLinesHaveLocationsOfTheirOwnInOrder) {
-    fake::addFolder("D:\\BOARD");
-    fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\BOARD", "GO.BAT"}));
     boards::ScriptValues values;
     values.board = "D:\\BOARD";
     values.boardDrive = "D:";
     values.mainDrive = "C:";
-    std::string script = boards::script(values);
-    // The board's drive line comes after line 6 (last piece 560), the main
-    // board's before line 13 (first piece 720).
-    struct Case {
-        std::size_t freeBytes;
-        int location;
-    } cases[] = {
-        {script.find("D:\r\nBBS"), 563},
-        {script.find("D:\r\nBBS") + 2, 566},
-        {script.find("C:\r\nCD C:"), 713},
-        {script.find("C:\r\nCD C:") + 2, 716},
-        {script.find("C:\r\nCD C:") + 4, 720},
-    };
-    for (const Case& c : cases) {
-        SetUp();
+    fullDiskAtEveryByte(values, [] {
         fake::addFolder("D:\\BOARD");
         fake::putFile("C:\\HALBERD\\OUTPOST.CFG", dosLines({"C:\\HALBERD", "D:\\BOARD", "GO.BAT"}));
-        fake::setFreeBytes(static_cast<int64_t>(c.freeBytes));
-        Outcome outcome = runWholeProgram();
-        EXPECT_EQ(outcome.error, 61) << c.freeBytes;
-        EXPECT_EQ(outcome.location, c.location) << c.freeBytes;
-        EXPECT_EQ(fake::fileBytes("D:\\BOARD\\OUTPOST.BAT"), script.substr(0, c.freeBytes)) << c.freeBytes;
-    }
+    }, "D:\\BOARD\\OUTPOST.BAT");
 }
 
 TEST_F(LaunchMode, EachFailureStopsWithItsNumberAndLocation) {
@@ -227,26 +246,7 @@ TEST_F(LaunchMode, ReportOfAMissingDropFileStandsAloneOnAFreshLine) {
 }
 
 TEST_F(LaunchMode, FullDiskKeepsWhatWasWrittenAndNamesThePieceThatCameShort) {
-    std::string script = expectedScript("C:\\HALBERD2", "38400", "45", "C:\\HALBERD", "GO.BAT");
-    // The piece boundaries of the script, in writing order.
-    std::vector<std::size_t> ends;
-    std::size_t total = 0;
-    for (const std::string& piece : boards::scriptPieces({})) ends.push_back(total += piece.size());
-    ASSERT_EQ(total, script.size());
-    for (std::size_t k = 0; k < script.size(); ++k) {
-        SetUp();
-        fake::setFreeBytes(static_cast<int64_t>(k));
-        Outcome outcome = runWholeProgram();
-        std::size_t piece = 0;
-        while (ends[piece] <= k) ++piece;
-        EXPECT_EQ(outcome.error, 61) << k;
-        EXPECT_EQ(outcome.location, 430 + 10 * static_cast<int>(piece)) << k;
-        EXPECT_EQ(fake::fileBytes("C:\\HALBERD2\\OUTPOST.BAT"), script.substr(0, k)) << k;
-        EXPECT_EQ(fake::openHandles(), 0) << k;
-    }
-    SetUp();
-    fake::setFreeBytes(static_cast<int64_t>(script.size()));
-    EXPECT_EQ(runWholeProgram().status, 0);
+    fullDiskAtEveryByte({}, [] {}, "C:\\HALBERD2\\OUTPOST.BAT");
 }
 
 }  // namespace

@@ -40,6 +40,35 @@ TEST(StringsEqual, ComparesLengthAndEveryByte) {
             << c.a;
 }
 
+TEST(UpperCase, TakesATozAndLeavesEveryOtherByte) {
+    // DOS upper-cases a name's a to z only: the bytes beside them and those of
+    // 80h on (the code page's letters) stay as they are.
+    struct Case {
+        char from, to;
+    } cases[] = {
+        {'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {'A', 'A'}, {'Z', 'Z'}, {'`', '`'}, {'{', '{'}, {'@', '@'},
+        {'[', '['}, {'0', '0'}, {'.', '.'}, {'\\', '\\'}, {'\0', '\0'}, {'\x81', '\x81'}, {'\xE1', '\xE1'},
+        {'\xFF', '\xFF'},
+    };
+    for (const Case& c : cases) EXPECT_EQ(upperCase(c.from), c.to) << static_cast<int>(c.from);
+    static_assert(upperCase('q') == 'Q', "a rule the compiler can use in constants");
+}
+
+TEST(SameName, MatchesAnUpperCaseNameInAnyCase) {
+    struct Case {
+        std::string value;
+        const char* wanted;
+        bool same;
+    } cases[] = {
+        {"/check", "/CHECK", true},   {"/Check", "/CHECK", true}, {"/CHECK", "/CHECK", true},
+        {"/CHEC", "/CHECK", false},   {"/CHECKS", "/CHECK", false}, {"", "", true},
+        {"", "/CHECK", false},        {"{CHECK", "[CHECK", false},  // 20h apart, but no letters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameName(TextView{c.value.data(), static_cast<uint16_t>(c.value.size())}, c.wanted), c.same)
+            << c.value;
+}
+
 TEST(StringPool, RunsOutWithError14AndReusesWhatIsGivenBack) {
     fake::reset();
     Outcome outcome = runStep([] {
@@ -99,8 +128,8 @@ TEST(StringPool, FreeNeighboursMergeForALargerTake) {
         {"two neighbours given back the other way round", {20000, 20000}, {1, 0}, 30000, true},
         {"three neighbours in one walk", {13000, 13000, 13000}, {0, 1, 2}, 39000, true},
         {"a block in use between two free ones", {13000, 13000, 13000}, {0, 2}, 27000, false},
-        {"the whole pool in one block", {}, {}, poolBytes - 8, true},
-        {"one byte more than the pool holds", {}, {}, poolBytes - 7, false},
+        {"the whole pool in one block", {}, {}, widePoolBytes - 8, true},
+        {"one byte more than the pool holds", {}, {}, widePoolBytes - 7, false},
     };
     for (const Case& c : cases) {
         fake::reset();

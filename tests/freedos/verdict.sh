@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# OUTPOST /CHECK's verdict against the real hand-over, on FreeDOS: for each
+# install of verdict_installs.txt, one boot runs OUTPOST /CHECK in the folder
+# the hand-over starts from (its status read with IF ERRORLEVEL, its screen
+# from text memory), saves the disks, and then hands a caller over from the
+# same install through its HANDOVER.BAT, with stand-in boards (RECBOARD.COM)
+# that report on COM1 where and with which command tail they started. The
+# check must say "No trap found." (status 0) exactly when the hand-over was
+# good, must leave the disks byte for byte as they were, and the hand-over
+# must do what the table's outcome column says.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/verdict_installs.sh"
+
+# A hand-over that shows no end this long after it began is judged by its
+# last screen (outcome_of); the sound ones end within a few seconds, even
+# with many qemus side by side.
+NO_END_SECONDS=15
+# qemus at once: each runs one CPU flat out.
+AT_ONCE=${VERDICT_AT_ONCE:-8}
+
+# VERDICT_ONLY=PATTERN runs only the installs whose names match (grep -E).
+mapfile -t rows < <(verdict_rows | grep -E "^(${VERDICT_ONLY:-.*}) ")
+[ "${#rows[@]}" -gt 0 ] || { fail "no installs in $VERDICT_TABLE"; finish; exit; }
+
+# The case's boot floppy: the check, its status to COM1, DOS's buffers out and
+# "checked" (the disks are saved there), a key awaited, then the hand-over as
+# the main board starts it. CALL brings control back here only when the
+# hand-over's batch files end with no board running.
+case_lines() {
+  local start=$1 path=$2
+  CASE_LINES=("SET PATH=$path" "${start:0:2}" "CD ${start:2}" "OUTPOST /CHECK"
+    "IF ERRORLEVEL 2 GOTO other" "IF ERRORLEVEL 1 GOTO traps" "ECHO check 0> COM1" "GOTO checked"
+    ":traps" "ECHO check 1> COM1" "GOTO checked" ":other" "ECHO check other> COM1" ":checked"
+    "A:\\FDTOOL F" "ECHO checked> COM1" "A:\\FDTOOL K" "CALL HANDOVER.BAT" "ECHO prompt> COM1" "CD> COM1"
+    "${END_LINES[@]}")
+}
+
+names=()
+for i in "${!rows[@]}"; do
+  read -r name outcome mark <<< "${rows[i]}"
+  case=$(printf 'v%02d' "$i")
+  build_install "$WORK/$case.install" "$name" || { fail "$name: the install"; continue; }
+  install="$WORK/$case.install"
+  case_lines "$(cat "$install/START")" "$(cat "$install/PATH")"
+  dir=$(new_freedos_case "$case" "${CASE_LINES[@]}")
+  put_tools "$dir"
+  rm -rf "${dir:?}/c"; cp -r "$install/c" "$dir/c"; [ -d "$install/d" ] && cp -r "$install/d" "$dir/d"
+  for drive in $(fold -w1 < "$install/DRIVES"); do
+    hard_disk "$dir" "$drive"
+    put_tree "$dir" "$drive"
+  done
+  while read -r file; do
+    file_path=${file:2}
+    mattrib -i "$(image_of "$dir" "${file:0:1}")" +r "::${file_path//\\//}" || fail "$name: read-only $file"
+  done < "$install/READONLY"
+  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90" > "$WORK/$case.options"
+  names+=("$case")
+done
+
+# run_at_most N CASE...: the cases through run.py, N at a time.
+run_at_most() {
+  local limit=$1 case; shift
+  for case in "$@"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$limit" ]; do wait -n; done
+    { read -r -a extra < "$WORK/$case.options"
+      timeout -k 2 200 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
+      echo $? > "$WORK/$case.status"; } &
+  done
+  wait
+}
+run_at_most "$AT_ONCE" "${names[@]}"
+
+# same_folder A B: the two DOS folders are one (DOS names ignore case).
+same_folder() { [ "${1^^}" == "${2^^}" ]; }
+
+# outcome_of SERIAL SECOND START ROUND: what the hand-over did, from its COM1
+# lines "start <n> <label> <folder> [<tail>]", "prompt" and "end". ROUND says
+# why a hand-over that never ended stopped, from its last screen: "loop" when
+# the shell went round (one complaint of its three times or more), "setup"
+# when OUTPOST's setup waits for its answers.
+LOOP_LIMIT=6  # RECBOARD.COM's: its sixth start ends the case
+outcome_of() {
+  local serial=$1 second=$2 start=$3 round=$4 count=0 line leading=0
+  local -a labels=() folders=() tails=()
+  while IFS= read -r line; do
+    [[ $line =~ ^start\ ([0-9]+)\ ([A-Z]+)\ ([^ ]+)\ \[\ *(.*)\]$ ]] || continue
+    count=$((count + 1))
+    labels+=("${BASH_REMATCH[2]}"); folders+=("${BASH_REMATCH[3]}"); tails+=("${BASH_REMATCH[4]}")
+  done < "$serial"
+  local caller="/V /F$CALLER_SPEED /T$CALLER_MINUTES"
+  second_ok() { [ "${labels[$1]}" == SECOND ] && same_folder "${folders[$1]}" "$second" && [ "${tails[$1]}" == "$caller" ]; }
+  main_ok() { [ "${labels[$1]}" == MAIN ] && same_folder "${folders[$1]}" "$start" && [ "${tails[$1]}" != "$caller" ]; }
+  while [ "$leading" -lt "$count" ] && second_ok "$leading"; do leading=$((leading + 1)); done
+  if [ "$count" -ge "$LOOP_LIMIT" ] || [ "$round" == loop ]; then echo loop
+  elif [ "$round" == setup ]; then echo stuck-at-setup
+  elif [ "$count" -gt 0 ] && main_ok 0; then echo not-handed-over
+  elif [ "$count" -gt 0 ] && [ "$leading" -eq 0 ]; then echo wrong-board
+  elif [ "$leading" -eq "$count" ]; then grep -qx prompt "$serial" && echo stranded || echo no-end
+  elif main_ok "$leading" && [ "$count" -eq $((leading + 1)) ]; then echo good
+  else echo wrong-way-back
+  fi
+}
+
+expected_failures=0
+printf '%-56s %-16s %s\n' "install" "on FreeDOS" "the check" > "$WORK/summary"
+for i in "${!rows[@]}"; do
+  read -r name outcome mark <<< "${rows[i]}"
+  case=$(printf 'v%02d' "$i") install="$WORK/$(printf 'v%02d' "$i").install"
+  run="$WORK/$case/run"
+  [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || {
+    fail "$name: the FreeDOS run: $(tail -3 "$WORK/$case.run.log")"; continue; }
+  serial_text=$(serial "$case")
+  file_text "$run/serial.txt" > "$WORK/$case.serial"
+  status=$(sed -n 's/^check \(.*\)$/\1/p' "$WORK/$case.serial")
+  screen_text "$run/checked.SCREEN.DAT" | sed 's/^|//; s/ *|$//' > "$WORK/$case.screen"
+  all_clear=$(grep -c -x -F 'No trap found.' "$WORK/$case.screen")
+
+  # The check itself: a status of its own, the all-clear exactly with 0,
+  # and the disks untouched.
+  [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]; COM1: $serial_text"
+  expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
+  for drive in $(fold -w1 < "$install/DRIVES"); do
+    cmp -s "$WORK/$case/$drive.IMG" "$run/checked.$drive.IMG" && pass || fail "$name: the check changed drive $drive:"
+  done
+
+  # The hand-over: what the table says it does.
+  round=""
+  if [ -e "$run/NOEND" ]; then
+    screen_text "$run/SCREEN.DAT" > "$WORK/$case.last"
+    grep -a '^|Bad command' "$WORK/$case.last" | sort | uniq -c | awk '$1 >= 3 { found = 1 } END { exit !found }' &&
+      round=loop
+    grep -a -q '^|To set up OUTPOST' "$WORK/$case.last" && round=setup
+  fi
+  actual=$(outcome_of "$WORK/$case.serial" "$(cat "$install/SECOND")" "$(cat "$install/START")" "$round")
+  if [ "$actual" == "$outcome" ]; then pass; else
+    fail "$name: the hand-over: expected [$outcome], got [$actual]; COM1:"; sed 's/^/    /' "$WORK/$case.serial"
+  fi
+
+  # The verdict against it.
+  want=$([ "$outcome" == good ] && echo 0 || echo 1)
+  traps=$(grep -a '^Trap:' "$WORK/$case.screen" | tr '\n' ' ')
+  if [ "$mark" == known-wrong-today ]; then
+    if [ "$status" != "$want" ]; then
+      expected_failures=$((expected_failures + 1))
+      echo "expected failure: $name: the check gives $status (${traps:-No trap found.}), the hand-over was $actual"
+    else
+      fail "$name: the check now gives the verdict of the hand-over: remove the mark known-wrong-today"
+    fi
+  else
+    expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
+  fi
+  printf '%-56s %-16s %s %s\n' "$name" "$actual" "$status" "${traps:-No trap found.}" >> "$WORK/summary"
+  grep -h '^note:' "$WORK/$case.run.log" | sed "s/^/$name: /" || true
+done
+cat "$WORK/summary"
+echo "$expected_failures expected failures (rows marked known-wrong-today)"
+finish

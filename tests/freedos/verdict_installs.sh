@@ -1,0 +1,110 @@
+# Shared by the verdict tests (FreeDOS and Linux): the installs of
+# verdict_installs.txt, read and built as host folders, DIR/c for drive C:
+# and DIR/d for drive D:. Needs BUILD (OUTPOST.COM, RECBOARD.COM) and
+# drop_file of tests/host/lib.sh.
+VERDICT_TABLE="$(dirname "${BASH_SOURCE[0]}")/verdict_installs.txt"
+# What every caller of the table brings: the speed and minutes of its DOOR.SYS.
+CALLER_SPEED=38400 CALLER_MINUTES=45
+
+# verdict_rows: the table's installs, one a line: NAME OUTCOME MARK (MARK is
+# "-" for none), in the table's order.
+verdict_rows() {
+  awk '$1 == "install" { print $2, $3, ($4 == "" ? "-" : $4) }' "$VERDICT_TABLE"
+}
+
+# install_steps NAME: the steps of one install, one a line, without indent.
+install_steps() {
+  awk -v name="$1" '
+    $1 == "install" { inside = ($2 == name); next }
+    /^[^ ]/ || /^$/ { inside = 0 }
+    inside && /^  / { sub(/^  /, ""); print }' "$VERDICT_TABLE"
+}
+
+# host_path DIR DOS-PATH: the host file or folder of C:\X\Y under DIR.
+host_path() {
+  local drive=${2:0:1} rest=${2:3}
+  rest=${rest//\\//}
+  echo "$1/${drive,,}${rest:+/$rest}"
+}
+
+# crlf_file FILE LINE...: a text file with CR LF line ends; the folder made first.
+crlf_file() {
+  local file=$1; shift
+  mkdir -p "$(dirname "$file")"
+  printf '%s\r\n' "$@" > "$file"
+}
+
+# stand_in FILE LABEL: a copy of the stand-in board whose records name LABEL.
+stand_in() {
+  mkdir -p "$(dirname "$1")"
+  /usr/bin/python3 - "$BUILD/RECBOARD.COM" "$1" "$2" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+marker = b"LABEL=........"
+assert data.count(marker) == 1, "the stand-in's label field"
+label = sys.argv[3].encode()
+assert 0 < len(label) <= 8
+open(sys.argv[2], "wb").write(data.replace(marker, b"LABEL=" + label.ljust(8, b".")))
+PY
+}
+
+# fields TEXT: TEXT split at " | " into the array FIELDS; in a field, <sp>
+# stands for a blank, and a field <empty> is empty.
+fields() {
+  local text=$1 field
+  FIELDS=()
+  while [[ $text == *" | "* ]]; do FIELDS+=("${text%% | *}"); text=${text#* | }; done
+  FIELDS+=("$text")
+  for field in "${!FIELDS[@]}"; do
+    FIELDS[field]=${FIELDS[field]//<sp>/ }
+    [ "${FIELDS[field]}" == "<empty>" ] && FIELDS[field]=""
+  done
+  return 0
+}
+
+# build_install DIR NAME: the install's folders under DIR. Leaves in DIR:
+# PATH (the PATH of the run), START (the folder the hand-over starts from),
+# SECOND (the second board's own folder), READONLY (files to make read-only,
+# one a line) and DRIVES (the drive letters the install uses).
+build_install() {
+  local dir=$1 name=$2 verb rest drive folder
+  mkdir -p "$dir/c"
+  echo . > "$dir/PATH"
+  : > "$dir/READONLY"
+  while IFS= read -r step; do
+    verb=${step%% *} rest=${step#* }
+    case $verb in
+      base)  # MAIN BOARD: the manual's install of section 4, with these two folders
+        read -r main board <<< "$rest"
+        drive=${main:0:2} folder=${main:2}
+        mkdir -p "$(host_path "$dir" "$main")"; cp "$BUILD/OUTPOST.COM" "$(host_path "$dir" "$main")/"
+        crlf_file "$(host_path "$dir" "$main")/OUTPOST.CFG" "$main" "$board" STARTBBS.BAT
+        crlf_file "$(host_path "$dir" "$main")/HANDOVER.BAT" "@ECHO OFF" "$drive" "CD $folder" OUTPOST \
+          "IF ERRORLEVEL 1 GOTO failed" OUTPOST.BAT ":failed" "$drive" "CD $folder" STARTBBS.BAT
+        crlf_file "$(host_path "$dir" "$main")/STARTBBS.BAT" "@ECHO OFF" "$drive" "CD $folder" BBS
+        stand_in "$(host_path "$dir" "$main")/BBS.COM" MAIN
+        stand_in "$(host_path "$dir" "$board")/BBS.COM" SECOND
+        echo "$main" > "$dir/START"; echo "$board" > "$dir/SECOND"
+        drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$(host_path "$dir" "$main")/DOOR.SYS" ;;
+      start)  # FOLDER: the hand-over runs here; the main board wrote DOOR.SYS here
+        mkdir -p "$(host_path "$dir" "$rest")"
+        drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$(host_path "$dir" "$rest")/DOOR.SYS"
+        echo "$rest" > "$dir/START" ;;
+      second) echo "$rest" > "$dir/SECOND" ;;  # FOLDER: the second board's own folder
+      path) echo "$rest" > "$dir/PATH" ;;
+      outpost)  # FOLDER: a copy of OUTPOST.COM there
+        mkdir -p "$(host_path "$dir" "$rest")"; cp "$BUILD/OUTPOST.COM" "$(host_path "$dir" "$rest")/" ;;
+      cfg)  # LINE | LINE | LINE: OUTPOST.CFG of the start folder
+        fields "$rest"; crlf_file "$(host_path "$dir" "$(cat "$dir/START")")/OUTPOST.CFG" "${FIELDS[@]}" ;;
+      bat)  # FILE | LINE ...: a batch file
+        fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}" ;;
+      board)  # FILE LABEL: a stand-in board program
+        read -r file label <<< "$rest"; stand_in "$(host_path "$dir" "$file")" "$label" ;;
+      rm) rm -f "$(host_path "$dir" "$rest")" ;;
+      md) mkdir -p "$(host_path "$dir" "$rest")" ;;
+      readonly) echo "$rest" >> "$dir/READONLY" ;;
+      *) echo "verdict_installs.txt, install $name: no step [$step]" >&2; return 1 ;;
+    esac
+  done < <(install_steps "$name")
+  (cd "$dir" && ls -d c d 2> /dev/null | tr -d '\n' | tr a-z A-Z) > "$dir/DRIVES"
+}
