@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Figures, not verdicts: outpost's launch run beside a C program that does the
-# same job the simple way (tests/tools/launch_baseline.c), run alternately on
-# the same folders with 10 and 10,000 files in each board folder, and the
-# system calls and directory reads of one run, under strace.
+# same job as cheaply as outpost's rule for names allows
+# (tests/tools/launch_by_the_rule.c) and one that ignores the rule
+# (tests/tools/launch_baseline.c), in turn on the same folders with 10, 10,000
+# and 100,000 files in each board folder; and the system calls and directory
+# reads of one run, under strace.
 # Usage: bench_host.sh BUILD (OUTPOST=<program> measures another outpost).
 set -u
 BUILD=$(cd "${1:-build}" && pwd)
-outpost=${OUTPOST:-$BUILD/outpost}
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+# Each program run from a copy made alike: how a file was written (by the
+# linker or by cp) changes how much of it the kernel maps at each fault, and
+# so the resident memory counted.
+mkdir "$work/bin"
+cp "${OUTPOST:-$BUILD/outpost}" "$work/bin/outpost"
+cp "$BUILD/tests/launch_by_the_rule" "$BUILD/tests/launch_baseline" "$work/bin/"
+outpost=$work/bin/outpost
+rule=$work/bin/launch_by_the_rule
+plain=$work/bin/launch_baseline
 
 # board FILES: a drive in $work/FILES whose two board folders hold FILES files
 # each (the board's own included), the launch's inputs as in bench.sh.
@@ -20,14 +30,35 @@ board() {
   (cd "$d/HALBERD2" && seq -f 'MSG%05g.TXT' 2 "$1" | xargs -r touch)
 }
 
-for files in 10 10000; do
+# Each size: the three programs in turn on the same folders, many rounds;
+# the median CPU time (user + system, from wait4) and peak resident memory
+# of each, and the median of outpost's CPU time over the rule-obeying
+# program's, round by round. The goals are against the program that obeys
+# the rule.
+for files in 10 1000 10000 100000; do
   board "$files"
-  runs=$([ "$files" -le 1000 ] && echo 400 || echo 60)
-  goal=$([ "$files" -le 1000 ] && echo 1.3 || echo 2.0)
-  read -r ours theirs < <(cd "$work/$files/HALBERD" &&
-    OUTPOST_DRIVE_C="$work/$files" "$BUILD/tests/run_side_by_side" "$runs" "$outpost" "$BUILD/tests/launch_baseline")
-  echo "launch run, $files files in each board folder: outpost median $ours us, C baseline $theirs us," \
-       "ratio $(awk "BEGIN { printf \"%.2f\", $ours / $theirs }") (goal: at most $goal; $runs runs each)"
+  # The yardstick must do the same job: the same script from the same inputs.
+  for program in "$outpost" "$rule"; do
+    rm -f "$work/$files/HALBERD2/OUTPOST.BAT"
+    (cd "$work/$files/HALBERD" && OUTPOST_DRIVE_C="$work/$files" "$program" < /dev/null > /dev/null) &&
+      cp "$work/$files/HALBERD2/OUTPOST.BAT" "$work/script.$(basename "$program")" ||
+      { echo "bench_host: $program failed at $files files"; exit 1; }
+  done
+  cmp -s "$work/script.outpost" "$work/script.launch_by_the_rule" ||
+    { echo "bench_host: the C program that obeys the rule wrote another script than outpost"; exit 1; }
+  runs=$([ "$files" -le 1000 ] && echo 400 || { [ "$files" -le 10000 ] && echo 200 || echo 60; })
+  { read -r ours_cpu ours_kb _; read -r rule_cpu rule_kb ratio; read -r plain_cpu _ _; } < <(cd "$work/$files/HALBERD" &&
+    OUTPOST_DRIVE_C="$work/$files" "$BUILD/tests/run_side_by_side" "$runs" "$outpost" "$rule" "$plain")
+  echo "launch run, $files files in each board folder ($runs rounds of the three in turn; median CPU time, user + system):" \
+       "outpost $ours_cpu us, the C program that obeys the rule $rule_cpu us," \
+       "ratio $(printf %.2f "$ratio") (median of the rounds' ratios; goal: at most 1.10);" \
+       "the C program without the rule $plain_cpu us"
+  # What any program must keep that answers names asked after a folder was
+  # read, without reading it again: the names themselves.
+  names_kb=$(find "$work/$files/HALBERD" "$work/$files/HALBERD2" -mindepth 1 -maxdepth 1 -printf '%f' | wc -c)
+  echo "  peak resident memory: outpost $ours_kb KB, the C program that obeys the rule $rule_kb KB" \
+       "$([ "$files" = 100000 ] && echo "(goal: at most twice its and 1 MB more, $((2 * rule_kb + 1024)) KB)");" \
+       "the names in the two board folders: $((names_kb / 1024)) KB"
 done
 
 for files in 10 10000; do

@@ -1,7 +1,7 @@
 // The folders beneath the drives' roots as a run has learned them: each one
-// read once, its names kept for the rest of the run and matched as DOS
-// matches them, and the names the run itself creates added. Knows nothing of
-// what the files hold.
+// read once, its names kept compactly for the rest of the run and matched as
+// DOS matches them, each name searched once, and the names the run itself
+// creates added. Knows nothing of what the files hold.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "machine/host/host.hpp"
@@ -20,14 +21,30 @@
 namespace host {
 namespace {
 
-// A folder's entries as getdents64 gave them: records of an inode number, an
-// offset, the record's length, the type and the name, ended by a NUL.
+// The entries of a folder that answer to one name, in byte order, and the
+// type of the last one listed.
+struct Answer {
+    std::vector<std::string> names;
+    unsigned char type;
+};
+
+// A folder's names as a run keeps them once read: for each entry but "." and
+// "..", its name's length, its type and the name, packed in blocks that never
+// move, so a big folder costs little more than its names and is copied once.
+struct Block {
+    std::unique_ptr<char[]> bytes;  // blockSize of them, used from the start
+    std::size_t size;
+};
+// answers: what each name asked for so far found, by the name in upper case,
+// so that each folder is searched once per name, not once per file opened.
 struct Listing {
-    std::vector<char> records;
+    std::vector<Block> blocks;
+    std::map<std::string, Answer> answers;
     bool throughLink;  // its path has a link (or a name of unknown type) on the way
 };
 
 constexpr std::size_t nameOffset = offsetof(dirent64, d_name);
+constexpr std::size_t blockSize = 1 << 14;  // a few small folders fit the heap a run starts with
 
 std::map<std::pair<char, std::string>, Listing> listings;
 
@@ -38,18 +55,44 @@ bool sameIgnoringCase(const char* name, std::size_t length, const std::string& w
     return true;
 }
 
-// Calls visit(name, length, type) for each entry but "." and "..".
+std::string upperName(std::string name) {
+    for (char& c : name) c = machine::upperCase(c);
+    return name;
+}
+
+// A name is at most NAME_MAX (255) bytes, so its length takes one byte.
+void keep(Listing& listing, const char* name, std::size_t length, unsigned char type) {
+    if (listing.blocks.empty() || listing.blocks.back().size + 2 + length > blockSize)
+        listing.blocks.push_back(Block{std::unique_ptr<char[]>(new char[blockSize]), 0});
+    Block& block = listing.blocks.back();
+    char* at = block.bytes.get() + block.size;
+    at[0] = static_cast<char>(length);
+    at[1] = static_cast<char>(type);
+    std::memcpy(at + 2, name, length);
+    block.size += 2 + length;
+}
+
+// Calls visit(name, length, type) for each entry kept.
 template <typename Visit>
 void eachEntry(const Listing& listing, Visit visit) {
-    const char* at = listing.records.data();
-    const char* end = at + listing.records.size();
-    while (at < end) {
+    for (const Block& block : listing.blocks)
+        for (std::size_t at = 0; at < block.size;) {
+            const char* entry = block.bytes.get() + at;
+            std::size_t length = static_cast<unsigned char>(entry[0]);
+            visit(entry + 2, length, static_cast<unsigned char>(entry[1]));
+            at += 2 + length;
+        }
+}
+
+// Keeps the names of getdents64's records in records[0, size).
+void keepRecords(Listing& listing, const char* records, std::size_t size) {
+    for (std::size_t at = 0; at < size;) {
         dirent64 head;
-        std::memcpy(&head, at, nameOffset);
-        const char* name = at + nameOffset;
+        std::memcpy(&head, records + at, nameOffset);
+        const char* name = records + at + nameOffset;
         std::size_t length = strnlen(name, head.d_reclen - nameOffset);
         bool dots = name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'));
-        if (!dots) visit(name, length, head.d_type);
+        if (!dots) keep(listing, name, length, head.d_type);
         at += head.d_reclen;
     }
 }
@@ -57,22 +100,35 @@ void eachEntry(const Listing& listing, Visit visit) {
 // Reads a folder whole; 0, or the DOS code for why it cannot be read (too many
 // open files, a way out of the drive ...).
 uint16_t readFolder(char drive, const std::string& folder, Listing& listing) {
-    static char chunk[1 << 18];  // big folders in few calls; in place, no heap growth per read
+    static char chunk[1 << 15];  // a big folder in pieces, each kept before the next is read
     int root = folder == "." ? takeRootForReading(drive) : -1;
     int opened = root >= 0 ? root : openBeneath(drive, folder, O_RDONLY | O_DIRECTORY);
     if (opened == -ENOENT) return 3;  // a folder on the way is a dangling link
     if (opened < 0) return dosCodeFromErrno(-opened);
     auto done = [&](uint16_t error) {
         if (opened != root) close(opened);
-        if (error) listing.records.clear();
         return error;
     };
     for (;;) {
         ssize_t got = getdents64(opened, chunk, sizeof chunk);
         if (got < 0) return done(dosCodeFromErrno(errno));
         if (got == 0) return done(0);
-        listing.records.insert(listing.records.end(), chunk, chunk + got);
+        keepRecords(listing, chunk, static_cast<std::size_t>(got));
     }
+}
+
+// The entries that answer to wanted, searched for once per name.
+const Answer& answerFor(Listing& listing, const std::string& wanted) {
+    auto known = listing.answers.find(upperName(wanted));
+    if (known != listing.answers.end()) return known->second;
+    Answer answer{{}, DT_UNKNOWN};
+    eachEntry(listing, [&](const char* name, std::size_t length, unsigned char type) {
+        if (!sameIgnoringCase(name, length, wanted)) return;
+        answer.names.emplace_back(name, length);
+        answer.type = type;
+    });
+    std::sort(answer.names.begin(), answer.names.end());
+    return listing.answers.emplace(upperName(wanted), std::move(answer)).first->second;
 }
 
 // Whether a name on the way to folder is a link, or of a type the file system
@@ -86,11 +142,9 @@ bool throughLink(char drive, const std::string& folder) {
         std::string name = folder.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         auto known = listings.find({drive, parent});
         if (known == listings.end()) return true;
-        unsigned char type = DT_UNKNOWN;
-        eachEntry(known->second, [&](const char* entry, std::size_t length, unsigned char entryType) {
-            if (length == name.size() && std::memcmp(entry, name.data(), length) == 0) type = entryType;
-        });
-        if (type != DT_DIR) return true;
+        // The way was found name by name, so the name's answer is known.
+        const Answer& answer = answerFor(known->second, name);
+        if (answer.names.size() != 1 || answer.names.front() != name || answer.type != DT_DIR) return true;
         if (slash == std::string::npos) return false;
         parent = folder.substr(0, slash);
         start = slash + 1;
@@ -117,20 +171,15 @@ uint16_t findEntry(char drive, const std::string& folder, const std::string& wan
     entry = Entry{false, DT_UNKNOWN, ""};
     auto known = listings.find({drive, folder});
     if (known == listings.end()) {
-        Listing listing{{}, throughLink(drive, folder)};
+        Listing listing{{}, {}, throughLink(drive, folder)};
         if (uint16_t error = readFolder(drive, folder, listing)) return error;
         known = listings.emplace(std::make_pair(drive, folder), std::move(listing)).first;
     }
-    std::vector<std::string> answering;
-    eachEntry(known->second, [&](const char* name, std::size_t length, unsigned char type) {
-        if (!sameIgnoringCase(name, length, wanted)) return;
-        answering.emplace_back(name, length);
-        entry.type = type;
-    });
-    std::sort(answering.begin(), answering.end());
-    if (answering.size() > 1) return refuseAmbiguous(drive, folder, wanted, answering);
-    entry.found = !answering.empty();
-    if (entry.found) entry.name = answering.front();
+    const Answer& answer = answerFor(known->second, wanted);
+    if (answer.names.size() > 1) return refuseAmbiguous(drive, folder, wanted, answer.names);
+    entry.type = answer.type;
+    entry.found = !answer.names.empty();
+    if (entry.found) entry.name = answer.names.front();
     return 0;
 }
 
@@ -144,15 +193,8 @@ void noteCreated(char drive, const std::string& folder, const std::string& name)
         bool alias = it != made && (linked || it->second.throughLink);
         it = alias ? listings.erase(it) : std::next(it);
     }
-    std::vector<char>& records = made->second.records;
-    dirent64 head{};
-    std::size_t length = (nameOffset + name.size() + 1 + 7) / 8 * 8;
-    head.d_reclen = static_cast<unsigned short>(length);
-    head.d_type = DT_REG;
-    std::size_t at = records.size();
-    records.resize(at + length, '\0');
-    std::memcpy(records.data() + at, &head, nameOffset);
-    std::memcpy(records.data() + at + nameOffset, name.data(), name.size());
+    keep(made->second, name.data(), name.size(), DT_REG);
+    made->second.answers.erase(upperName(name));  // searched again when next asked
 }
 
 }  // namespace host

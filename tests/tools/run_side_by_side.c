@@ -1,31 +1,49 @@
-/* Times two programs run alternately in the current folder, each started as a
- * whole process and waited for, and prints the median wall time of each in
- * microseconds: "A B". Alternating keeps what the machine does meanwhile from
- * favouring either. Usage: run_side_by_side RUNS PROGRAM-A PROGRAM-B */
+/* Runs programs in turn in the current folder, each started as a whole
+ * process and waited for, and prints for each, one line in the order given,
+ * the median CPU time (user + system, from wait4's rusage) in microseconds,
+ * the median of its peak resident memory in KB, and the median over the
+ * rounds of the first program's CPU time divided by this one's in the same
+ * round: "CPU KB RATIO". CPU time, not wall time, so that other work on the
+ * machine counts little; taking turns, each program first in as many rounds
+ * as the others, and ratios taken round by round, so that what the machine
+ * does meanwhile, and how that changes during the runs, favours none.
+ * Usage: run_side_by_side RUNS PROGRAM... */
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
 
-static double once(const char* program, posix_spawn_file_actions_t* quiet) {
-    struct timespec start, end;
+struct cost {
+    double cpu;   /* microseconds */
+    double peak;  /* KB */
+};
+
+/* fork, not posix_spawn's vfork: a child that shares this process's memory
+ * until its exec counts this process's peak as its own. */
+static struct cost once(const char* program) {
     char* argv[] = {(char*)program, NULL};
-    pid_t child;
     int status;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    if (posix_spawn(&child, program, quiet, NULL, argv, environ) != 0) exit(2);
-    waitpid(child, &status, 0);
-    clock_gettime(CLOCK_MONOTONIC, &end);
+    struct rusage usage;
+    pid_t child = fork();
+    if (child < 0) exit(2);
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY), out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(2);
+        execve(program, argv, environ);
+        _exit(2);
+    }
+    if (wait4(child, &status, 0, &usage) != child) exit(2);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fprintf(stderr, "run_side_by_side: %s failed\n", program);
         exit(1);
     }
-    return (double)(end.tv_sec - start.tv_sec) * 1e6 + (double)(end.tv_nsec - start.tv_nsec) / 1e3;
+    double user = (double)usage.ru_utime.tv_sec * 1e6 + (double)usage.ru_utime.tv_usec;
+    double system = (double)usage.ru_stime.tv_sec * 1e6 + (double)usage.ru_stime.tv_usec;
+    return (struct cost){user + system, (double)usage.ru_maxrss};
 }
 
 static int ascending(const void* a, const void* b) {
@@ -33,20 +51,29 @@ static int ascending(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
+static double median(double* values, int count) {
+    qsort(values, (size_t)count, sizeof(double), ascending);
+    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
-    int runs = atoi(argv[1]);
-    double* times[2] = {calloc((size_t)runs, sizeof(double)), calloc((size_t)runs, sizeof(double))};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    if (argc < 3) return 2;
+    int runs = atoi(argv[1]), programs = argc - 2;
+    if (runs < 1) return 2;
+    double* cpu = calloc((size_t)(runs * programs), sizeof(double));
+    double* peak = calloc((size_t)(runs * programs), sizeof(double));
     for (int i = 0; i < runs; ++i)
-        for (int k = 0; k < 2; ++k) {
-            int p = (i + k) % 2;  /* each goes first in half the rounds */
-            times[p][i] = once(argv[2 + p], &quiet);
+        for (int k = 0; k < programs; ++k) {
+            int p = (i + k) % programs;
+            struct cost spent = once(argv[2 + p]);
+            cpu[p * runs + i] = spent.cpu;
+            peak[p * runs + i] = spent.peak;
         }
-    for (int p = 0; p < 2; ++p) qsort(times[p], (size_t)runs, sizeof(double), ascending);
-    printf("%.0f %.0f\n", times[0][runs / 2], times[1][runs / 2]);
+    double* ratios = calloc((size_t)(runs * programs), sizeof(double));
+    for (int p = 0; p < programs; ++p)
+        for (int i = 0; i < runs; ++i) ratios[p * runs + i] = cpu[i] / cpu[p * runs + i];
+    for (int p = 0; p < programs; ++p)  /* each median sorts its own values */
+        printf("%.0f %.0f %.3f\n", median(cpu + p * runs, runs), median(peak + p * runs, runs),
+               median(ratios + p * runs, runs));
     return 0;
 }
