@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/host/host_syscalls.hpp"
+
 namespace host {
 
 // Drives from OUTPOST_DRIVE_<L>, or C: = / when none is set, each root

@@ -62,9 +62,9 @@ std::string realPathOf(int folder, const char* spelled, const std::string& start
     }
     char resolved[PATH_MAX];
     std::string link = "/proc/self/fd/" + std::to_string(folder);
-    ssize_t length = readlink(link.c_str(), resolved, sizeof resolved - 1);
+    ssize_t length = sys.readlink(link.c_str(), resolved, sizeof resolved - 1);
     if (length > 0 && resolved[0] == '/') return std::string(resolved, static_cast<std::size_t>(length));
-    return realpath(spelled, resolved) ? std::string(resolved) : std::string();
+    return sys.realpath(spelled, resolved) ? std::string(resolved) : std::string();
 }
 
 // A root that cannot be opened now (too many open files) is found by its
@@ -73,15 +73,15 @@ bool openRoot(char letter, const char* folder, const std::string& start, std::st
     Drive& drive = driveOf(letter);
     // Open for reading, so that the root's names can be read through it once;
     // a root that may not be read is still a way to the folders beneath it.
-    drive.folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    drive.folder = sys.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     drive.unread = drive.folder >= 0;
-    if (drive.folder < 0 && errno == EACCES) drive.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (drive.folder < 0 && errno == EACCES) drive.folder = sys.open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     if (drive.folder >= 0) {
         drive.path = realPathOf(drive.folder, folder, start);
     } else {
         char resolved[PATH_MAX];
         struct stat info;
-        if (realpath(folder, resolved) && stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
+        if (sys.realpath(folder, resolved) && sys.stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
     }
     if (drive.path.empty()) {
         problem = std::string("OUTPOST_DRIVE_") + letter + " is not a folder: " + folder;
@@ -120,7 +120,7 @@ dospath::Resolved resolved(const char* dosPath) {
 
 int rootFolder(char drive) {
     int& folder = driveOf(drive).folder;
-    if (folder < 0) folder = open(driveOf(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) folder = sys.open(driveOf(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     return folder < 0 ? -errno : folder;
 }
 const std::string& rootPath(char drive) { return driveOf(drive).path; }
@@ -148,7 +148,7 @@ bool underRoot(char drive, const std::string& target, std::string& inside) {
 
 bool setUpDrives(std::string& problem) {
     char cwd[PATH_MAX];
-    std::string start = getcwd(cwd, sizeof cwd) ? cwd : "";
+    std::string start = sys.getcwd(cwd, sizeof cwd) ? cwd : "";
     bool anySet = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const char* folder = getenv((std::string("OUTPOST_DRIVE_") + letter).c_str());
@@ -215,7 +215,7 @@ uint16_t changeDirectory(const char* dosPath) {
         int opened = openBeneath(where.drive, folder, O_PATH | O_DIRECTORY);
         if (opened == -ENOENT) return 3;  // a dangling link
         if (opened < 0) return dosCodeFromErrno(-opened);
-        close(opened);
+        sys.close(opened);
     }
     currentDirs[static_cast<std::size_t>(where.drive - 'A')] = names;
     return 0;
