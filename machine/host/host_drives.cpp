@@ -30,7 +30,8 @@ std::array<Drive, 26> drives;
 std::array<dospath::Components, 26> currentDirs;
 char currentDrive = 'C';
 
-Drive& driveOf(char letter) { return drives[static_cast<std::size_t>(letter - 'A')]; }
+// The drive of a letter A-Z, set up or not.
+Drive& driveAt(char letter) { return drives[static_cast<std::size_t>(letter - 'A')]; }
 
 std::string join(const std::string& folder, const std::string& name) {
     return folder == "." ? name : folder + "/" + name;
@@ -70,7 +71,7 @@ std::string realPathOf(int folder, const char* spelled, const std::string& start
 // A root that cannot be opened now (too many open files) is found by its
 // path and opened at first use, where the DOS call reports the failure.
 bool openRoot(char letter, const char* folder, const std::string& start, std::string& problem) {
-    Drive& drive = driveOf(letter);
+    Drive& drive = driveAt(letter);
     // Open for reading, so that the root's names can be read through it once;
     // a root that may not be read is still a way to the folders beneath it.
     drive.folder = sys.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
@@ -112,21 +113,21 @@ uint16_t walkFolders(const dospath::Resolved& where, std::size_t keep, std::stri
 
 dospath::Resolved resolved(const char* dosPath) {
     dospath::Resolved where = dospath::resolve(dosPath, currentDrive, currentDirs);
-    if (where.ok && driveOf(where.drive).path.empty()) where.ok = false;
+    if (where.ok && driveAt(where.drive).path.empty()) where.ok = false;
     return where;
 }
 
 }  // namespace
 
 int rootFolder(char drive) {
-    int& folder = driveOf(drive).folder;
-    if (folder < 0) folder = sys.open(driveOf(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    int& folder = driveAt(drive).folder;
+    if (folder < 0) folder = sys.open(driveAt(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     return folder < 0 ? -errno : folder;
 }
-const std::string& rootPath(char drive) { return driveOf(drive).path; }
+const std::string& rootPath(char drive) { return driveAt(drive).path; }
 
 int takeRootForReading(char drive) {
-    Drive& root = driveOf(drive);
+    Drive& root = driveAt(drive);
     if (!root.unread) return -1;
     root.unread = false;
     return root.folder;
@@ -134,7 +135,7 @@ int takeRootForReading(char drive) {
 
 bool underRoot(char drive, const std::string& target, std::string& inside) {
     std::vector<std::string> names = componentsOf(target);
-    for (const std::string* root : {&driveOf(drive).path, &driveOf(drive).given}) {
+    for (const std::string* root : {&driveAt(drive).path, &driveAt(drive).given}) {
         std::vector<std::string> rootNames = componentsOf(*root);
         if (root->empty() || rootNames.size() > names.size()) continue;
         if (!std::equal(rootNames.begin(), rootNames.end(), names.begin())) continue;
@@ -161,7 +162,7 @@ bool setUpDrives(std::string& problem) {
     std::size_t longest = 0;
     bool found = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string& root = driveOf(letter).path;
+        const std::string& root = driveAt(letter).path;
         if (root.empty()) continue;
         bool inside = root == "/" || start == root || start.compare(0, root.size() + 1, root + "/") == 0;
         if (inside && (!found || root.size() > longest)) {
@@ -174,7 +175,7 @@ bool setUpDrives(std::string& problem) {
         problem = "the start folder lies on no drive; set OUTPOST_DRIVE_<L> to a folder that holds it";
         return false;
     }
-    std::string rest = start.substr(driveOf(currentDrive).path == "/" ? 0 : longest);
+    std::string rest = start.substr(driveAt(currentDrive).path == "/" ? 0 : longest);
     currentDirs[static_cast<std::size_t>(currentDrive - 'A')] = componentsOf(rest);
     return true;
 }
@@ -228,9 +229,9 @@ namespace machine {
 char currentDrive() { return host::currentDrive; }
 
 void selectDrive(char letter) {
-    if (letter >= 'A' && letter <= 'Z' && !host::driveOf(letter).path.empty()) host::currentDrive = letter;
+    if (letter >= 'A' && letter <= 'Z' && !host::driveAt(letter).path.empty()) host::currentDrive = letter;
 }
 
-bool driveExists(char letter) { return letter >= 'A' && letter <= 'Z' && !host::driveOf(letter).path.empty(); }
+bool driveExists(char letter) { return letter >= 'A' && letter <= 'Z' && !host::driveAt(letter).path.empty(); }
 
 }  // namespace machine
