@@ -179,6 +179,8 @@ struct Sweep {
     Files clean;  // the tree after a clean run
     Written written;
     int (*readLocation)(const Call&);  // of a read of OUTPOST.CFG or DOOR.SYS
+    std::vector<int> steps;            // the locations of the run's other file calls
+    int lastClose;                     // of the file written, when it is done
 };
 
 void launchBoard(const Drive& drive) {
@@ -207,7 +209,12 @@ Sweep launchSweep() {
              {"HALBERD2", "/"},
              {"HALBERD2/OUTPOST.BAT", script.bytes()}},
             script,
-            launchReadLocation};
+            launchReadLocation,
+            // The probe's open and its length, its close; OUTPOST.CFG opened
+            // and closed; DOOR.SYS opened, its lines 3-19, its close; the board
+            // folder; the script created, closed.
+            {10, 20, 30, 300, 340, 350, 380, 390, 400, 420, 760},
+            760};
 }
 
 void setupBoard(const Drive& drive) { drive.folder("HALBERD"); }
@@ -218,7 +225,11 @@ int noReadLocation(const Call&) { return -1; }
 Sweep setupSweep() {
     Written config{"HALBERD/OUTPOST.CFG", {"C:\\BBS", "\r\n", "C:\\BBS2", "\r\n", "GO.BAT", "\r\n"}, 160};
     return {"setup", setupBoard, "HALBERD", "C:\\BBS\nC:\\BBS2\nGO.BAT\n",
-            {{"HALBERD", "/"}, {"HALBERD/OUTPOST.CFG", config.bytes()}}, config, noReadLocation};
+            {{"HALBERD", "/"}, {"HALBERD/OUTPOST.CFG", config.bytes()}}, config, noReadLocation,
+            // The probe (which makes the empty file), its length, its close
+            // before the dialogue; OUTPOST.CFG created, closed.
+            {10, 20, 40, 150, 220},
+            220};
 }
 
 std::string report(int number, int location) {
@@ -277,8 +288,66 @@ void sweepReadsAndWrites(const Sweep& sweep) {
     std::printf("%s: %d runs with a read or write misbehaving\n", sweep.name, tried);
 }
 
+// Every other call of the run (opening, closing, seeking, reading a folder)
+// failing with an I/O error: the general failure (57) reported at one of the
+// run's steps, every file as it was but a prefix of the one being written;
+// or, for a call whose failure loses nothing (closing a descriptor that only
+// looked, the first open of a drive's root, which is opened again when used),
+// the clean run's result.
+void sweepOtherCalls(const Sweep& sweep) {
+    Drive cleanDrive;
+    sweep.arrange(cleanDrive);
+    Run clean = cleanDrive.run(sweep.startFolder, sweep.input, "");
+    ASSERT_EQ(clean.status, 0) << clean.output;
+    int tried = 0, failed = 0;
+    std::string writtenName = fs::path(sweep.written.path).filename().string();
+    long lastClose = -1;
+    for (const Call& call : clean.calls)
+        if (call.name == "close" && call.file == writtenName) lastClose = call.number;
+    for (const Call& call : clean.calls) {
+        if (call.name == "read" || call.name == "write") continue;
+        std::string what = std::string(sweep.name) + " call " + std::to_string(call.number) + " (" + call.name + " " +
+                           call.file + ") EIO";
+        Drive drive;
+        sweep.arrange(drive);
+        Run run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " EIO");
+        ++tried;
+        ASSERT_TRUE(run.fired) << what << ": the call was not made";
+        Files files = drive.files();
+        // The close that ends the written file may have lost what it held.
+        if (call.number == lastClose) {
+            EXPECT_EQ(lastLine(run.output), report(57, sweep.lastClose)) << what;
+        }
+        if (run.status == 0) {
+            EXPECT_EQ(files, sweep.clean) << what;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(run.status, 57) << what << ": " << run.output;
+        std::string line = lastLine(run.output);
+        bool atAStep = false;
+        for (int step : sweep.steps) atAStep = atAStep || line == report(57, step);
+        EXPECT_TRUE(atAStep) << what << ": " << line;
+        auto written = files.find(sweep.written.path);
+        if (written != files.end()) {
+            EXPECT_EQ(written->second, sweep.written.bytes().substr(0, written->second.size())) << what;
+        }
+        for (const auto& [path, bytes] : sweep.clean) {
+            if (path == sweep.written.path) continue;
+            EXPECT_EQ(files[path], bytes) << what << " " << path;
+        }
+        for (const auto& [path, bytes] : files) EXPECT_TRUE(sweep.clean.count(path)) << what << ": made " << path;
+    }
+    std::printf("%s: %d runs with another call failing, %d of them reported\n", sweep.name, tried, failed);
+}
+
 TEST(SyscallFaults, EveryReadAndWriteOfALaunchRun) { sweepReadsAndWrites(launchSweep()); }
 
 TEST(SyscallFaults, EveryWriteOfASetupRun) { sweepReadsAndWrites(setupSweep()); }
 
+}  // namespace
+
+namespace {
+TEST(SyscallFaults, EveryOtherCallOfALaunchRun) { sweepOtherCalls(launchSweep()); }
+TEST(SyscallFaults, EveryOtherCallOfASetupRun) { sweepOtherCalls(setupSweep()); }
 }  // namespace

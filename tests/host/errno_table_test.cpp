@@ -1,0 +1,120 @@
+// The Linux machine's errno table row by row, and what a file call of the
+// port returns after each kind of failure: the rows written here from what
+// DOS says in each case, never read from the table.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "machine/host/host.hpp"
+#include "machine/machine.hpp"
+
+namespace {
+
+struct Row {
+    int error;
+    const char* name;
+    int dosCode;       // when critical < 0
+    int criticalCode;  // >= 0: DOS would have called int 24h
+};
+
+const Row rows[] = {
+    {ENOENT, "ENOENT", 2, -1},              // file not found
+    {ENOTDIR, "ENOTDIR", 3, -1},            // a file where a folder of the path should be: path not found
+    {ENAMETOOLONG, "ENAMETOOLONG", 3, -1},  // no such path can be
+    {ELOOP, "ELOOP", 3, -1},                // links that lead nowhere
+    {EACCES, "EACCES", 5, -1},              // access denied
+    {EPERM, "EPERM", 5, -1},
+    {EISDIR, "EISDIR", 5, -1},              // a folder opened as a file: access denied, as DOS says
+    {ETXTBSY, "ETXTBSY", 5, -1},            // a program running from the file
+    {ENOSPC, "ENOSPC", 5, -1},              // no room for a new name (a write's full disk is a short count)
+    {EXDEV, "EXDEV", 5, -1},                // a way out of the drive
+    {EEXIST, "EEXIST", 5, -1},              // a name that appeared in between: access denied
+    {EMFILE, "EMFILE", 4, -1},              // too many open files
+    {ENFILE, "ENFILE", 4, -1},
+    {ENOMEM, "ENOMEM", 8, -1},              // insufficient memory
+    {EBADF, "EBADF", 6, -1},                // invalid handle
+    {EROFS, "EROFS", -1, 0},                // write-protected disk
+    {ENXIO, "ENXIO", -1, 2},                // drive not ready
+    {ENODEV, "ENODEV", -1, 2},
+    {EIO, "EIO", -1, 12},                   // general failure
+    {EOVERFLOW, "EOVERFLOW", 31, -1},       // no row: DOS's general failure code
+};
+
+TEST(ErrnoTable, EachRow) {
+    for (const Row& row : rows) {
+        host::DosFailure failure = host::failureFromErrno(row.error);
+        EXPECT_EQ(failure.criticalCode, row.criticalCode) << row.name;
+        if (row.criticalCode < 0) {
+            EXPECT_EQ(failure.dosCode, row.dosCode) << row.name;
+        }
+    }
+}
+
+// After a critical error that the handler answers "ignore" where DOS
+// allows only fail, the call fails with access denied (5), and the note says
+// which critical error it was; with no handler nothing is noted.
+TEST(ErrnoTable, ACriticalErrorNotedAndTheCallFailedWithAccessDenied) {
+    machine::installCriticalHandler();
+    machine::clearCriticalNote();
+    EXPECT_EQ(host::dosCodeFromErrno(EIO), 5);
+    EXPECT_EQ(machine::criticalNote(), 12);
+    machine::clearCriticalNote();
+    EXPECT_EQ(host::dosCodeFromErrno(EROFS), 5);
+    EXPECT_EQ(machine::criticalNote(), 0);
+    machine::removeCriticalHandler();
+    machine::clearCriticalNote();
+    EXPECT_EQ(host::dosCodeFromErrno(EIO), 5);
+    EXPECT_EQ(machine::criticalNote(), -1);
+}
+
+// A read of the port whose system call fails with EIO: the DOS call fails
+// with 5 and the note says general failure; with EISDIR, plain access
+// denied and no note.
+ssize_t failWith(int error) {
+    errno = error;
+    return -1;
+}
+ssize_t readFailingEio(int, void*, size_t) { return failWith(EIO); }
+ssize_t readFailingEisdir(int, void*, size_t) { return failWith(EISDIR); }
+
+TEST(ErrnoTable, AFailingReadOfThePort) {
+    namespace fs = std::filesystem;
+    std::string folder = fs::temp_directory_path() / ("outpost-errno-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder + "/DATA.TXT") << "data";
+    ASSERT_EQ(setenv("OUTPOST_DRIVE_C", folder.c_str(), 1), 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);  // the drive holds the start folder
+    std::string problem;
+    ASSERT_TRUE(host::setUpDrives(problem)) << problem;
+    machine::DosResult opened = machine::openFile("C:\\DATA.TXT", machine::Access::read);
+    ASSERT_FALSE(opened.failed);
+    auto handle = static_cast<uint16_t>(opened.value);
+    host::SystemCalls real = host::sys;
+    char buffer[4];
+    machine::installCriticalHandler();
+    struct Case {
+        ssize_t (*read)(int, void*, size_t);
+        int code, note;
+    };
+    for (Case failing : {Case{readFailingEio, 5, 12}, Case{readFailingEisdir, 5, -1}}) {
+        host::sys.read = failing.read;
+        machine::clearCriticalNote();
+        machine::DosResult result = machine::readFile(handle, buffer, sizeof buffer);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.errorCode, failing.code);
+        EXPECT_EQ(machine::criticalNote(), failing.note);
+    }
+    machine::removeCriticalHandler();
+    host::sys = real;
+    (void)machine::closeFile(handle);
+    EXPECT_EQ(chdir("/"), 0);
+    fs::remove_all(folder);
+}
+
+}  // namespace
