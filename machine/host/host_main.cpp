@@ -28,8 +28,16 @@ namespace machine {
 void exitProgram(uint8_t status) {
     host::writeFinalScreen();
     host::restoreTerminal();
-    fflush(stdout);
+    // What the screen shows is the run's verdict or its report: when it is
+    // lost, the run has not done its job.
+    if (!host::standardOutputWritten() && status == 0) status = 1;
     std::_Exit(status);
 }
 
 }  // namespace machine
+
+bool host::standardOutputWritten() {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
+    fputs("outpost: write error\n", stderr);
+    return false;
+}
