@@ -1,6 +1,7 @@
-// The Linux machine's errno table row by row, and what a file call of the
-// port returns after each kind of failure: the rows written here from what
-// DOS says in each case, never read from the table.
+// The Linux machine's file calls alone: its errno table row by row, what a
+// file call returns after each kind of failure (the rows written here from
+// what DOS says in each case, never read from the table), and files created
+// and found again in one run.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -46,6 +47,25 @@ const Row rows[] = {
     {EOVERFLOW, "EOVERFLOW", 31, -1},       // no row: DOS's general failure code
 };
 
+// The drives are set up once in a process, as in a run of outpost: one drive
+// C: for the tests here, holding DATA.TXT and the empty folder BOARD, and the
+// start folder.
+std::string driveFolder;
+
+bool driveSetUp() {
+    static bool done = false;
+    if (done) return true;
+    namespace fs = std::filesystem;
+    driveFolder = fs::temp_directory_path() / ("outpost-port-" + std::to_string(getpid()));
+    fs::create_directories(driveFolder + "/BOARD");
+    std::ofstream(driveFolder + "/DATA.TXT") << "data";
+    std::atexit([] { std::filesystem::remove_all(driveFolder); });
+    std::string problem;
+    done = setenv("OUTPOST_DRIVE_C", driveFolder.c_str(), 1) == 0 && chdir(driveFolder.c_str()) == 0 &&
+           host::setUpDrives(problem);
+    return done;
+}
+
 TEST(ErrnoTable, EachRow) {
     for (const Row& row : rows) {
         host::DosFailure failure = host::failureFromErrno(row.error);
@@ -84,14 +104,7 @@ ssize_t readFailingEio(int, void*, size_t) { return failWith(EIO); }
 ssize_t readFailingEisdir(int, void*, size_t) { return failWith(EISDIR); }
 
 TEST(ErrnoTable, AFailingReadOfThePort) {
-    namespace fs = std::filesystem;
-    std::string folder = fs::temp_directory_path() / ("outpost-errno-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::ofstream(folder + "/DATA.TXT") << "data";
-    ASSERT_EQ(setenv("OUTPOST_DRIVE_C", folder.c_str(), 1), 0);
-    ASSERT_EQ(chdir(folder.c_str()), 0);  // the drive holds the start folder
-    std::string problem;
-    ASSERT_TRUE(host::setUpDrives(problem)) << problem;
+    ASSERT_TRUE(driveSetUp());
     machine::DosResult opened = machine::openFile("C:\\DATA.TXT", machine::Access::read);
     ASSERT_FALSE(opened.failed);
     auto handle = static_cast<uint16_t>(opened.value);
@@ -113,8 +126,35 @@ TEST(ErrnoTable, AFailingReadOfThePort) {
     machine::removeCriticalHandler();
     host::sys = real;
     (void)machine::closeFile(handle);
-    EXPECT_EQ(chdir("/"), 0);
-    fs::remove_all(folder);
+}
+
+// Files a run creates are found again by the same run, whatever the length
+// of their names, many in one folder (each was added to the names the run
+// keeps of the folder, which it read before).
+TEST(CreatedFiles, AreFoundAgainInTheSameRun) {
+    ASSERT_TRUE(driveSetUp());
+    const char* names[] = {"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEF", "ABCDEFG", "ABCDEFGH",
+                           "ABCDEFGH.A", "ABCDEFGH.AB", "ABCDEFGH.ABC", "B.C", "OUTPOST.BAT"};
+    machine::DosResult missing = machine::openFile("C:\\BOARD\\NONE", machine::Access::read);
+    EXPECT_TRUE(missing.failed);  // the folder's names are read now, before any create
+    for (const char* name : names) {
+        std::string path = std::string("C:\\BOARD\\") + name;
+        machine::DosResult made = machine::createFile(path.c_str());
+        ASSERT_FALSE(made.failed) << name;
+        (void)machine::closeFile(static_cast<uint16_t>(made.value));
+    }
+    for (const char* name : names) {
+        std::string path = std::string("c:\\board\\") + name;
+        machine::DosResult opened = machine::openFile(path.c_str(), machine::Access::read);
+        EXPECT_FALSE(opened.failed) << name << ": " << opened.errorCode;
+        if (!opened.failed) (void)machine::closeFile(static_cast<uint16_t>(opened.value));
+        machine::DosResult again = machine::createFile(path.c_str());  // over the file, not a second one
+        EXPECT_FALSE(again.failed) << name << ": " << again.errorCode;
+        if (!again.failed) (void)machine::closeFile(static_cast<uint16_t>(again.value));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(driveFolder + "/BOARD"),
+                            std::filesystem::directory_iterator()),
+              static_cast<long>(sizeof names / sizeof names[0]));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct Call {
     long offset, count;
 };
 
-struct Run {
+struct RunResult {
     int status;  // -1: the program did not end by itself
     std::string output;
     std::vector<Call> calls;
@@ -100,7 +100,7 @@ class Drive {
 
     // outpost started in `folder` with `input` as standard input and the plan
     // `fault` ("" for none).
-    Run run(const std::string& folder, const std::string& input, const std::string& fault) const {
+    RunResult run(const std::string& folder, const std::string& input, const std::string& fault) const {
         std::string log = root_ + ".log", output = root_ + ".out", in = root_ + ".in";
         std::ofstream(in, std::ios::binary) << input;
         fs::remove(log);
@@ -123,7 +123,7 @@ class Drive {
         }
         int status = 0;
         waitpid(child, &status, 0);
-        Run result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", {}, false};
+        RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", {}, false};
         std::ifstream outputFile(output, std::ios::binary);
         std::ostringstream text;
         text << outputFile.rdbuf();
@@ -249,7 +249,7 @@ std::string lastLine(const std::string& text) {
 void sweepReadsAndWrites(const Sweep& sweep) {
     Drive cleanDrive;
     sweep.arrange(cleanDrive);
-    Run clean = cleanDrive.run(sweep.startFolder, sweep.input, "");
+    RunResult clean = cleanDrive.run(sweep.startFolder, sweep.input, "");
     ASSERT_EQ(clean.status, 0) << clean.output;
     ASSERT_EQ(cleanDrive.files(), sweep.clean);
     int tried = 0;
@@ -265,7 +265,7 @@ void sweepReadsAndWrites(const Sweep& sweep) {
                                std::to_string(call.count) + " bytes) " + outcome.name;
             Drive drive;
             sweep.arrange(drive);
-            Run run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " " + outcome.name);
+            RunResult run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " " + outcome.name);
             ++tried;
             ASSERT_TRUE(run.fired) << what << ": the call was not made";
             int number = write ? outcome.onWrite : outcome.onRead;
@@ -297,7 +297,7 @@ void sweepReadsAndWrites(const Sweep& sweep) {
 void sweepOtherCalls(const Sweep& sweep) {
     Drive cleanDrive;
     sweep.arrange(cleanDrive);
-    Run clean = cleanDrive.run(sweep.startFolder, sweep.input, "");
+    RunResult clean = cleanDrive.run(sweep.startFolder, sweep.input, "");
     ASSERT_EQ(clean.status, 0) << clean.output;
     int tried = 0, failed = 0;
     std::string writtenName = fs::path(sweep.written.path).filename().string();
@@ -310,7 +310,7 @@ void sweepOtherCalls(const Sweep& sweep) {
                            call.file + ") EIO";
         Drive drive;
         sweep.arrange(drive);
-        Run run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " EIO");
+        RunResult run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " EIO");
         ++tried;
         ASSERT_TRUE(run.fired) << what << ": the call was not made";
         Files files = drive.files();
@@ -350,4 +350,34 @@ TEST(SyscallFaults, EveryWriteOfASetupRun) { sweepReadsAndWrites(setupSweep()); 
 namespace {
 TEST(SyscallFaults, EveryOtherCallOfALaunchRun) { sweepOtherCalls(launchSweep()); }
 TEST(SyscallFaults, EveryOtherCallOfASetupRun) { sweepOtherCalls(setupSweep()); }
+}  // namespace
+
+namespace {
+
+// Each folder's names are read once in a run, in one go (its getdents64
+// calls one after the other), and kept: a name the run creates is added to
+// them, never found by reading the folder again.
+void expectEachFolderReadOnce(const RunResult& run, const char* what) {
+    std::map<std::string, std::vector<long>> reads;
+    for (std::size_t i = 0; i < run.calls.size(); ++i)
+        if (run.calls[i].name == "getdents64") reads[run.calls[i].file].push_back(static_cast<long>(i));
+    EXPECT_FALSE(reads.empty()) << what;
+    for (const auto& [folder, at] : reads)
+        EXPECT_EQ(at.back() - at.front() + 1, static_cast<long>(at.size())) << what << ": " << folder << " read again";
+}
+
+TEST(SyscallCalls, EachFolderIsReadOnceInARun) {
+    // Boards two folders down, so that every folder on the way is read.
+    Drive setup;
+    setup.folder("BOARDS/HALBERD");
+    RunResult first = setup.run("BOARDS/HALBERD", "C:\\BOARDS\\HALBERD\nC:\\BOARDS\\HALBERD2\nGO.BAT\n", "");
+    EXPECT_EQ(first.status, 0) << first.output;
+    expectEachFolderReadOnce(first, "setup");
+    setup.folder("BOARDS/HALBERD2");
+    setup.put("BOARDS/HALBERD/DOOR.SYS", boards::dropFile("38400", "45"));
+    RunResult launch = setup.run("BOARDS/HALBERD", "", "");
+    EXPECT_EQ(launch.status, 0) << launch.output;
+    expectEachFolderReadOnce(launch, "launch");
+}
+
 }  // namespace
