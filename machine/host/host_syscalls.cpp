@@ -3,6 +3,7 @@
 // get a wrapper of one line.
 #include "machine/host/host_syscalls.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>

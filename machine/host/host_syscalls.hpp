@@ -4,7 +4,6 @@
 // failing, as DOS calls are made to fail on the test machine. Each entry
 // behaves as the POSIX call of its name: -1 (or nullptr) and errno on failure.
 #pragma once
-#include <dirent.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/types.h>

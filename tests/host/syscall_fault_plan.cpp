@@ -3,8 +3,8 @@
 // call to the file OUTPOST_SYSCALL_LOG names, and the call that
 // OUTPOST_SYSCALL_FAULT names ("N OUTCOME", N counting the logged calls from
 // 0) comes back as OUTCOME says instead:
-//   short   a read or write of more than one byte does half of it (then the
-//           program's next call is the real one again)
+//   short   a read or write of more than one byte does one byte of it (then
+//           the program's next call is the real one again)
 //   EINTR   interrupted before anything was done
 //   ENOSPC, EIO, ... that error, nothing done
 // A log line is "N CALL FILE OFFSET COUNT": FILE is the last name of the path
@@ -81,13 +81,13 @@ long positionOf(int fd) { return static_cast<long>(::lseek(fd, 0, SEEK_CUR)); }
 ssize_t faultyRead(int fd, void* buffer, size_t count) {
     if (!logged("read", fileOf(fd), positionOf(fd), static_cast<long>(count))) return real.read(fd, buffer, count);
     if (errorOfOutcome() != 0) return failed<ssize_t>(-1);
-    return real.read(fd, buffer, count > 1 ? count / 2 : count);
+    return real.read(fd, buffer, count > 1 ? 1 : count);
 }
 
 ssize_t faultyWrite(int fd, const void* bytes, size_t count) {
     if (!logged("write", fileOf(fd), positionOf(fd), static_cast<long>(count))) return real.write(fd, bytes, count);
     if (errorOfOutcome() != 0) return failed<ssize_t>(-1);
-    return real.write(fd, bytes, count > 1 ? count / 2 : count);
+    return real.write(fd, bytes, count > 1 ? 1 : count);
 }
 
 int faultyOpen(const char* path, int flags, mode_t mode) {
