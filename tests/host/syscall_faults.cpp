@@ -288,12 +288,24 @@ void sweepReadsAndWrites(const Sweep& sweep) {
     std::printf("%s: %d runs with a read or write misbehaving\n", sweep.name, tried);
 }
 
-// Every other call of the run (opening, closing, seeking, reading a folder)
-// failing with an I/O error: the general failure (57) reported at one of the
-// run's steps, every file as it was but a prefix of the one being written;
-// or, for a call whose failure loses nothing (closing a descriptor that only
-// looked, the first open of a drive's root, which is opened again when used),
-// the clean run's result.
+// What the other calls (opening, closing, seeking, reading a folder) meet,
+// by the reasons of the errno table, and the report's number for each.
+struct Failing {
+    const char* name;
+    int number;
+};
+const Failing otherFailures[] = {
+    {"EIO", 57},     // general failure
+    {"EROFS", 70},   // write-protected disk
+    {"EACCES", 75},  // access denied
+    {"ENOSPC", 75},  // no room for a new name: access denied
+};
+
+// Every other call of the run failing with each of those: its number
+// reported at one of the run's steps, every file as it was but a prefix of
+// the one being written; or, for a call whose failure loses nothing (closing
+// a descriptor that only looked, the first open of a drive's root, which is
+// opened again when used), the clean run's result.
 void sweepOtherCalls(const Sweep& sweep) {
     Drive cleanDrive;
     sweep.arrange(cleanDrive);
@@ -306,37 +318,40 @@ void sweepOtherCalls(const Sweep& sweep) {
         if (call.name == "close" && call.file == writtenName) lastClose = call.number;
     for (const Call& call : clean.calls) {
         if (call.name == "read" || call.name == "write") continue;
-        std::string what = std::string(sweep.name) + " call " + std::to_string(call.number) + " (" + call.name + " " +
-                           call.file + ") EIO";
-        Drive drive;
-        sweep.arrange(drive);
-        RunResult run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " EIO");
-        ++tried;
-        ASSERT_TRUE(run.fired) << what << ": the call was not made";
-        Files files = drive.files();
-        // The close that ends the written file may have lost what it held.
-        if (call.number == lastClose) {
-            EXPECT_EQ(lastLine(run.output), report(57, sweep.lastClose)) << what;
+        for (const Failing& failure : otherFailures) {
+            int number = failure.number;
+            std::string what = std::string(sweep.name) + " call " + std::to_string(call.number) + " (" + call.name +
+                               " " + call.file + ") " + failure.name;
+            Drive drive;
+            sweep.arrange(drive);
+            RunResult run = drive.run(sweep.startFolder, sweep.input, std::to_string(call.number) + " " + failure.name);
+            ++tried;
+            ASSERT_TRUE(run.fired) << what << ": the call was not made";
+            Files files = drive.files();
+            // The close that ends the written file may have lost what it held.
+            if (call.number == lastClose) {
+                EXPECT_EQ(lastLine(run.output), report(number, sweep.lastClose)) << what;
+            }
+            if (run.status == 0) {
+                EXPECT_EQ(files, sweep.clean) << what;
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(run.status, number) << what << ": " << run.output;
+            std::string line = lastLine(run.output);
+            bool atAStep = false;
+            for (int step : sweep.steps) atAStep = atAStep || line == report(number, step);
+            EXPECT_TRUE(atAStep) << what << ": " << line;
+            auto written = files.find(sweep.written.path);
+            if (written != files.end()) {
+                EXPECT_EQ(written->second, sweep.written.bytes().substr(0, written->second.size())) << what;
+            }
+            for (const auto& [path, bytes] : sweep.clean) {
+                if (path == sweep.written.path) continue;
+                EXPECT_EQ(files[path], bytes) << what << " " << path;
+            }
+            for (const auto& [path, bytes] : files) EXPECT_TRUE(sweep.clean.count(path)) << what << ": made " << path;
         }
-        if (run.status == 0) {
-            EXPECT_EQ(files, sweep.clean) << what;
-            continue;
-        }
-        ++failed;
-        EXPECT_EQ(run.status, 57) << what << ": " << run.output;
-        std::string line = lastLine(run.output);
-        bool atAStep = false;
-        for (int step : sweep.steps) atAStep = atAStep || line == report(57, step);
-        EXPECT_TRUE(atAStep) << what << ": " << line;
-        auto written = files.find(sweep.written.path);
-        if (written != files.end()) {
-            EXPECT_EQ(written->second, sweep.written.bytes().substr(0, written->second.size())) << what;
-        }
-        for (const auto& [path, bytes] : sweep.clean) {
-            if (path == sweep.written.path) continue;
-            EXPECT_EQ(files[path], bytes) << what << " " << path;
-        }
-        for (const auto& [path, bytes] : files) EXPECT_TRUE(sweep.clean.count(path)) << what << ": made " << path;
     }
     std::printf("%s: %d runs with another call failing, %d of them reported\n", sweep.name, tried, failed);
 }
