@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Names, folders and drives on Linux as DOS takes them: the blanks at the end
-# of a name count for nothing in every mode (what DOSBox and FreeDOS agree
-# on: see the rows of tests/unit/dos_path_test.cpp), names of one character
-# are names, a drive that is not set up is no drive, and the PATH is taken up
-# to DOS's 255 bytes.
+# of a name count for nothing in every mode (what DOSBox and FreeDOS agree on:
+# tests/dosbox/name_rows.sh), names of one character are names, a drive that
+# is not set up is no drive, and the PATH is taken up to DOS's 255 bytes.
 source "$(dirname "$0")/lib.sh"
 
 # check_outpost FOLDER [ENV...]: outpost --check there; sets $status and $output.
