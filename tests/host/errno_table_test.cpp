@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -126,6 +127,37 @@ TEST(ErrnoTable, AFailingReadOfThePort) {
     machine::removeCriticalHandler();
     host::sys = real;
     (void)machine::closeFile(handle);
+}
+
+// Handles as DOS keeps them: a write on a handle opened for reading and a
+// read on one opened for writing are refused with access denied (5), as DOS
+// refuses them; a handle DOS never gave is an invalid handle (6).
+TEST(Handles, RefuseWhatTheirAccessDoesNotAllow) {
+    ASSERT_TRUE(driveSetUp());
+    char byte = 'x';
+    machine::DosResult reading = machine::openFile("C:\\DATA.TXT", machine::Access::read);
+    ASSERT_FALSE(reading.failed);
+    auto readHandle = static_cast<uint16_t>(reading.value);
+    machine::DosResult written = machine::writeFile(readHandle, &byte, 1);
+    EXPECT_TRUE(written.failed);
+    EXPECT_EQ(written.errorCode, 5);
+    (void)machine::closeFile(readHandle);
+    machine::DosResult writing = machine::openFile("C:\\DATA.TXT", machine::Access::write);
+    ASSERT_FALSE(writing.failed);
+    auto writeHandle = static_cast<uint16_t>(writing.value);
+    machine::DosResult read = machine::readFile(writeHandle, &byte, 1);
+    EXPECT_TRUE(read.failed);
+    EXPECT_EQ(read.errorCode, 5);
+    (void)machine::closeFile(writeHandle);
+    const uint16_t never = 99;
+    for (machine::DosResult result : {machine::readFile(never, &byte, 1), machine::writeFile(never, &byte, 1),
+                                      machine::seekFile(never, 0, machine::SeekFrom::start), machine::closeFile(never)}) {
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.errorCode, 6);
+    }
+    std::ifstream data(driveFolder + "/DATA.TXT");
+    std::string bytes((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "data");  // nothing written through any of them
 }
 
 // Files a run creates are found again by the same run, whatever the length

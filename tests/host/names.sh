@@ -79,6 +79,16 @@ expect_equal "only D: set up: status" 76 "$status"
 expect_equal "only D: set up: report" "Error 76  at pgm-ctr: 400" "$output"
 expect_no_file "only D: set up: no script" "$WORK/donly/ON_ROOT/OUTPOST.BAT"
 
+# The check looks into a folder on a drive that is not set up, or above a
+# drive's root, as DOS does: path not found, so no such folder.
+for board in 'Q:\HALBERD2' 'C:\..\HALBERD2'; do
+  blank_board "$WORK/nowhere"
+  printf 'C:\HALBERD\r\n%s\r\nSTARTBBS.BAT\r\n' "$board" > "$WORK/nowhere/HALBERD/OUTPOST.CFG"
+  check_outpost "$WORK/nowhere/HALBERD" OUTPOST_DRIVE_C="$WORK/nowhere"
+  expect_equal "check of $board: status" 1 "$status"
+  if grep -qxF "Trap: no folder $board" <<< "$output"; then pass; else fail "check of $board: [$output]"; fi
+done
+
 # The start folder's drive is the one whose root holds it, even where another
 # drive's root has the longer path.
 mkdir -p "$WORK/drives/c/HALBERD" "$WORK/drives/c/HALBERD2" "$WORK/drives/longer_d/HALBERD2"
