@@ -9,6 +9,27 @@ std::string upper(std::string text) {
     return text;
 }
 
+namespace {
+
+void dropTrailingBlanks(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+// The part as DOS takes it: the blanks at the end of its name and at the end
+// of its extension count for nothing ("DOOR  .SYS  " is DOOR.SYS, as both
+// FreeDOS and DOSBox find it). A part that starts with a blank or a dot is
+// taken as it stands: the two disagree on "  " and "..  ".
+std::string asDosTakesIt(const std::string& part) {
+    if (part.empty() || part[0] == ' ' || part[0] == '.') return part;
+    std::size_t dot = part.find('.');
+    std::string name = part.substr(0, dot), extension = dot == std::string::npos ? "" : part.substr(dot);
+    dropTrailingBlanks(name);
+    dropTrailingBlanks(extension);
+    return name + extension;
+}
+
+}  // namespace
+
 Resolved resolve(const std::string& path, char currentDrive, const std::array<Components, 26>& currentDirs) {
     Resolved result{false, currentDrive, {}};
     std::string rest = path;
@@ -23,6 +44,7 @@ Resolved resolve(const std::string& path, char currentDrive, const std::array<Co
     if (!fromRoot) result.components = currentDirs[result.drive - 'A'];
     std::string part;
     auto takePart = [&]() -> bool {
+        part = asDosTakesIt(part);
         if (part.empty() || part == ".") {
         } else if (part == "..") {
             if (result.components.empty()) return false;

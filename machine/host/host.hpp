@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/host/host_syscalls.hpp"
+
 namespace host {
 
 // Drives from OUTPOST_DRIVE_<L>, or C: = / when none is set, each root
@@ -69,6 +71,10 @@ void noteCritical(int16_t code);  // as the int 24h answer would
 // The DOS code a call returns after errno: a critical error is noted and the
 // call fails with 5, as after the "ignore" that DOS turns into a fail.
 uint16_t dosCodeFromErrno(int error);
+
+// Flushes standard output: false, told on standard error, when any of what
+// the program wrote there could not be written.
+bool standardOutputWritten();
 
 // The terminal: raw mode and the screen drawn on it, or plain text when
 // standard input and output are not both terminals.

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,7 +44,7 @@ int walkBeneath(char drive, const std::string& path, int flags, mode_t mode) {
     std::vector<int> folders{root};  // the way down; folders[0] is not ours to close
     auto upTo = [&folders](std::size_t depth) {
         while (folders.size() > depth) {
-            close(folders.back());
+            sys.close(folders.back());
             folders.pop_back();
         }
     };
@@ -65,16 +64,16 @@ int walkBeneath(char drive, const std::string& path, int flags, mode_t mode) {
         }
         bool last = rest.empty();
         struct stat info;
-        if (fstatat(folders.back(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (sys.fstatat(folders.back(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (last && errno == ENOENT && (flags & O_CREAT)) {
-                return release(openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+                return release(sys.openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
             }
             return release(-errno);
         }
         if (S_ISLNK(info.st_mode) && !(last && (flags & (O_EXCL | O_NOFOLLOW)))) {
             if (++links > mostLinks) return release(-ELOOP);
             char target[PATH_MAX];
-            ssize_t length = readlinkat(folders.back(), name.c_str(), target, sizeof target);
+            ssize_t length = sys.readlinkat(folders.back(), name.c_str(), target, sizeof target);
             if (length < 0) return release(-errno);
             std::string text(target, static_cast<std::size_t>(length));
             if (text.empty()) return release(-ENOENT);
@@ -88,13 +87,13 @@ int walkBeneath(char drive, const std::string& path, int flags, mode_t mode) {
             rest.insert(rest.begin(), inPlace.begin(), inPlace.end());
             continue;
         }
-        int opened = last ? openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
-                          : openat(folders.back(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int opened = last ? sys.openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
+                          : sys.openat(folders.back(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
         if (opened < 0) return release(-errno);
         if (last) return release(opened);
         folders.push_back(opened);
     }
-    return release(openat(folders.back(), ".", flags | O_CLOEXEC, mode));
+    return release(sys.openat(folders.back(), ".", flags | O_CLOEXEC, mode));
 }
 
 }  // namespace
@@ -111,8 +110,8 @@ int openBeneath(char drive, const std::string& path, int flags, mode_t mode) {
         // A rename that races the lookup gives EAGAIN: look again, but not for
         // ever, so a folder renamed without pause cannot hang a caller's run.
         for (int attempt = 0;; ++attempt) {
-            long opened = syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
-            if (opened >= 0) return static_cast<int>(opened);
+            int opened = sys.openat2(root, path.c_str(), &how, sizeof how);
+            if (opened >= 0) return opened;
             if (errno == EAGAIN && attempt < 64) continue;
             // EXDEV: a way out of the root, or an absolute link that the walk
             // may still find inside the drive.

@@ -30,7 +30,8 @@ std::array<Drive, 26> drives;
 std::array<dospath::Components, 26> currentDirs;
 char currentDrive = 'C';
 
-Drive& driveOf(char letter) { return drives[static_cast<std::size_t>(letter - 'A')]; }
+// The drive of a letter A-Z, set up or not.
+Drive& driveAt(char letter) { return drives[static_cast<std::size_t>(letter - 'A')]; }
 
 std::string join(const std::string& folder, const std::string& name) {
     return folder == "." ? name : folder + "/" + name;
@@ -62,26 +63,26 @@ std::string realPathOf(int folder, const char* spelled, const std::string& start
     }
     char resolved[PATH_MAX];
     std::string link = "/proc/self/fd/" + std::to_string(folder);
-    ssize_t length = readlink(link.c_str(), resolved, sizeof resolved - 1);
+    ssize_t length = sys.readlink(link.c_str(), resolved, sizeof resolved - 1);
     if (length > 0 && resolved[0] == '/') return std::string(resolved, static_cast<std::size_t>(length));
-    return realpath(spelled, resolved) ? std::string(resolved) : std::string();
+    return sys.realpath(spelled, resolved) ? std::string(resolved) : std::string();
 }
 
 // A root that cannot be opened now (too many open files) is found by its
 // path and opened at first use, where the DOS call reports the failure.
 bool openRoot(char letter, const char* folder, const std::string& start, std::string& problem) {
-    Drive& drive = driveOf(letter);
+    Drive& drive = driveAt(letter);
     // Open for reading, so that the root's names can be read through it once;
     // a root that may not be read is still a way to the folders beneath it.
-    drive.folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    drive.folder = sys.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     drive.unread = drive.folder >= 0;
-    if (drive.folder < 0 && errno == EACCES) drive.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (drive.folder < 0 && errno == EACCES) drive.folder = sys.open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     if (drive.folder >= 0) {
         drive.path = realPathOf(drive.folder, folder, start);
     } else {
         char resolved[PATH_MAX];
         struct stat info;
-        if (realpath(folder, resolved) && stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
+        if (sys.realpath(folder, resolved) && sys.stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
     }
     if (drive.path.empty()) {
         problem = std::string("OUTPOST_DRIVE_") + letter + " is not a folder: " + folder;
@@ -112,21 +113,21 @@ uint16_t walkFolders(const dospath::Resolved& where, std::size_t keep, std::stri
 
 dospath::Resolved resolved(const char* dosPath) {
     dospath::Resolved where = dospath::resolve(dosPath, currentDrive, currentDirs);
-    if (where.ok && driveOf(where.drive).path.empty()) where.ok = false;
+    if (where.ok && driveAt(where.drive).path.empty()) where.ok = false;
     return where;
 }
 
 }  // namespace
 
 int rootFolder(char drive) {
-    int& folder = driveOf(drive).folder;
-    if (folder < 0) folder = open(driveOf(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int& folder = driveAt(drive).folder;
+    if (folder < 0) folder = sys.open(driveAt(drive).path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     return folder < 0 ? -errno : folder;
 }
-const std::string& rootPath(char drive) { return driveOf(drive).path; }
+const std::string& rootPath(char drive) { return driveAt(drive).path; }
 
 int takeRootForReading(char drive) {
-    Drive& root = driveOf(drive);
+    Drive& root = driveAt(drive);
     if (!root.unread) return -1;
     root.unread = false;
     return root.folder;
@@ -134,7 +135,7 @@ int takeRootForReading(char drive) {
 
 bool underRoot(char drive, const std::string& target, std::string& inside) {
     std::vector<std::string> names = componentsOf(target);
-    for (const std::string* root : {&driveOf(drive).path, &driveOf(drive).given}) {
+    for (const std::string* root : {&driveAt(drive).path, &driveAt(drive).given}) {
         std::vector<std::string> rootNames = componentsOf(*root);
         if (root->empty() || rootNames.size() > names.size()) continue;
         if (!std::equal(rootNames.begin(), rootNames.end(), names.begin())) continue;
@@ -148,7 +149,7 @@ bool underRoot(char drive, const std::string& target, std::string& inside) {
 
 bool setUpDrives(std::string& problem) {
     char cwd[PATH_MAX];
-    std::string start = getcwd(cwd, sizeof cwd) ? cwd : "";
+    std::string start = sys.getcwd(cwd, sizeof cwd) ? cwd : "";
     bool anySet = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const char* folder = getenv((std::string("OUTPOST_DRIVE_") + letter).c_str());
@@ -161,7 +162,7 @@ bool setUpDrives(std::string& problem) {
     std::size_t longest = 0;
     bool found = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string& root = driveOf(letter).path;
+        const std::string& root = driveAt(letter).path;
         if (root.empty()) continue;
         bool inside = root == "/" || start == root || start.compare(0, root.size() + 1, root + "/") == 0;
         if (inside && (!found || root.size() > longest)) {
@@ -174,7 +175,7 @@ bool setUpDrives(std::string& problem) {
         problem = "the start folder lies on no drive; set OUTPOST_DRIVE_<L> to a folder that holds it";
         return false;
     }
-    std::string rest = start.substr(driveOf(currentDrive).path == "/" ? 0 : longest);
+    std::string rest = start.substr(driveAt(currentDrive).path == "/" ? 0 : longest);
     currentDirs[static_cast<std::size_t>(currentDrive - 'A')] = componentsOf(rest);
     return true;
 }
@@ -215,7 +216,7 @@ uint16_t changeDirectory(const char* dosPath) {
         int opened = openBeneath(where.drive, folder, O_PATH | O_DIRECTORY);
         if (opened == -ENOENT) return 3;  // a dangling link
         if (opened < 0) return dosCodeFromErrno(-opened);
-        close(opened);
+        sys.close(opened);
     }
     currentDirs[static_cast<std::size_t>(where.drive - 'A')] = names;
     return 0;
@@ -228,11 +229,11 @@ namespace machine {
 char currentDrive() { return host::currentDrive; }
 
 void selectDrive(char letter) {
-    if (letter >= 'A' && letter <= 'Z' && !host::driveOf(letter).path.empty()) host::currentDrive = letter;
+    if (letter >= 'A' && letter <= 'Z' && !host::driveAt(letter).path.empty()) host::currentDrive = letter;
 }
 
 const char* currentFolder(char letter) {
-    if (letter < 'A' || letter > 'Z' || host::driveOf(letter).path.empty()) return nullptr;
+    if (letter < 'A' || letter > 'Z' || host::driveAt(letter).path.empty()) return nullptr;
     static std::string folder;
     folder.clear();
     for (const std::string& name : host::currentDirs[static_cast<std::size_t>(letter - 'A')])

@@ -43,9 +43,9 @@ machine::DosResult openWithoutProc(const HostFile& file, int flags, machine::Acc
     int fd = openBeneath(file.drive, file.path, flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fromErrno(-fd);
     struct stat info;
-    int status = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        close(fd);
+    int status = sys.fcntl(fd, F_GETFL, 0);
+    if (sys.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || sys.fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        sys.close(fd);
         return failure(5);
     }
     return newHandle(fd, access);
@@ -65,19 +65,19 @@ machine::DosResult openEntry(const HostFile& file, int flags, machine::Access ac
     if (probe == -ENOENT && (flags & O_TRUNC)) return failure(5);
     if (probe < 0) return fromErrno(-probe);
     struct stat info;
-    if (fstat(probe, &info) != 0) {
+    if (sys.fstat(probe, &info) != 0) {
         int error = errno;
-        close(probe);
+        sys.close(probe);
         return fromErrno(error);
     }
     bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;  // also for root
     if (!S_ISREG(info.st_mode) || (readOnly && access != machine::Access::read)) {
-        close(probe);
+        sys.close(probe);
         return failure(5);
     }
-    int fd = open(("/proc/self/fd/" + std::to_string(probe)).c_str(), flags | O_NOCTTY | O_CLOEXEC);
+    int fd = sys.open(("/proc/self/fd/" + std::to_string(probe)).c_str(), flags | O_NOCTTY | O_CLOEXEC, 0);
     int error = errno;
-    close(probe);
+    sys.close(probe);
     if (fd < 0 && error == ENOENT) return openWithoutProc(file, flags, access);
     if (fd < 0) return fromErrno(error);
     return newHandle(fd, access);
@@ -130,7 +130,7 @@ DosResult closeFile(uint16_t handle) {
     if (open == nullptr) return host::failure(6);
     int fd = open->fd;
     handles.erase(handle);
-    return close(fd) == 0 ? host::ok(0) : fromErrno(errno);
+    return sys.close(fd) == 0 ? host::ok(0) : fromErrno(errno);
 }
 
 DosResult readFile(uint16_t handle, void* buffer, uint16_t count) {
@@ -139,7 +139,7 @@ DosResult readFile(uint16_t handle, void* buffer, uint16_t count) {
     if (open->access == Access::write) return host::failure(5);
     uint16_t delivered = 0;
     while (delivered < count) {
-        ssize_t got = read(open->fd, static_cast<char*>(buffer) + delivered, count - delivered);
+        ssize_t got = sys.read(open->fd, static_cast<char*>(buffer) + delivered, count - delivered);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return fromErrno(errno);
         if (got == 0) break;
@@ -154,7 +154,7 @@ DosResult writeFile(uint16_t handle, const void* bytes, uint16_t count) {
     if (open->access == Access::read) return host::failure(5);
     uint16_t written = 0;
     while (written < count) {
-        ssize_t put = write(open->fd, static_cast<const char*>(bytes) + written, count - written);
+        ssize_t put = sys.write(open->fd, static_cast<const char*>(bytes) + written, count - written);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && (errno == ENOSPC || errno == EFBIG)) break;
         if (put < 0) return fromErrno(errno);
@@ -167,7 +167,7 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
     const OpenFile* open = handleFor(handle);
     if (open == nullptr) return host::failure(6);
     int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
-    off_t position = lseek(open->fd, offset, whence);
+    off_t position = sys.lseek(open->fd, offset, whence);
     if (position < 0) return fromErrno(errno);
     return host::ok(static_cast<uint32_t>(position));
 }

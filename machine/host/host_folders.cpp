@@ -106,11 +106,11 @@ uint16_t readFolder(char drive, const std::string& folder, Listing& listing) {
     if (opened == -ENOENT) return 3;  // a folder on the way is a dangling link
     if (opened < 0) return dosCodeFromErrno(-opened);
     auto done = [&](uint16_t error) {
-        if (opened != root) close(opened);
+        if (opened != root) sys.close(opened);
         return error;
     };
     for (;;) {
-        ssize_t got = getdents64(opened, chunk, sizeof chunk);
+        ssize_t got = sys.getdents64(opened, chunk, sizeof chunk);
         if (got < 0) return done(dosCodeFromErrno(errno));
         if (got == 0) return done(0);
         keepRecords(listing, chunk, static_cast<std::size_t>(got));

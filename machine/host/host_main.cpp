@@ -29,7 +29,9 @@ namespace machine {
 void exitProgram(uint8_t status) {
     host::writeFinalScreen();
     host::restoreTerminal();
-    fflush(stdout);
+    // What the screen shows is the run's verdict or its report: when it is
+    // lost, the run has not done its job.
+    if (!host::standardOutputWritten() && status == 0) status = 1;
     std::_Exit(status);
 }
 
@@ -40,3 +42,9 @@ PoolMemory poolMemory() {
 }
 
 }  // namespace machine
+
+bool host::standardOutputWritten() {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
+    fputs("outpost: write error\n", stderr);
+    return false;
+}

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/version.hpp"
+#include "machine/host/host.hpp"
 #include "machine/machine.hpp"
 
 namespace host {
@@ -35,8 +36,9 @@ const char helpText[] =
     "      --version  output version information and exit\n"
     "\n"
     "Exit status: 0 after a normal end; the error number (5 to 76) after an\n"
-    "error report; 1 when standard input ends during setup, or when --check\n"
-    "found a trap; 2 for a bad option or operand.\n"
+    "error report; 1 when standard input ends during setup, when --check found\n"
+    "a trap, or when standard output cannot be written; 2 for a bad option or\n"
+    "operand.\n"
     "To set up again, delete OUTPOST.CFG. Full documentation: man outpost.\n";
 
 const char versionText[] =
@@ -45,13 +47,7 @@ const char versionText[] =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-[[noreturn]] void endAfterOutput() {
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fputs("outpost: write error\n", stderr);
-        std::exit(1);
-    }
-    std::exit(0);
-}
+[[noreturn]] void endAfterOutput() { std::exit(standardOutputWritten() ? 0 : 1); }
 
 [[noreturn]] void usageError() {
     fputs("Try 'outpost --help' for more information.\n", stderr);

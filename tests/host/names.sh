@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Names, folders and drives on Linux as DOS takes them: the blanks at the end
+# of a name count for nothing in every mode (what DOSBox and FreeDOS agree on:
+# tests/dosbox/name_rows.sh), names of one character are names, a drive that
+# is not set up is no drive, and the PATH is taken up to DOS's 255 bytes.
+source "$(dirname "$0")/lib.sh"
+
+# check_outpost FOLDER [ENV...]: outpost --check there; sets $status and $output.
+check_outpost() {
+  local folder=$1; shift
+  output=$(cd "$folder" && env "$@" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
+  status=$?
+}
+
+# A sound install (each board its own BBS program) whose OUTPOST.CFG gives
+# each value with two blanks after it.
+blank_board() {
+  rm -rf "$1"
+  make_board "$1"
+  printf 'C:\\HALBERD  \r\nC:\\HALBERD2  \r\nSTARTBBS.BAT  \r\n' > "$1/HALBERD/OUTPOST.CFG"
+  printf '@ECHO OFF\r\nC:\r\nCD \\HALBERD\r\nBBS\r\n' > "$1/HALBERD/STARTBBS.BAT"
+  echo board > "$1/HALBERD2/BBS.EXE"
+  echo "main board" > "$1/HALBERD/BBS.EXE"
+}
+
+# Launch: the board's folder found, the script there with the values as given
+# (DOS's CD and command search drop the same blanks when the script runs).
+blank_board "$WORK/blanks"
+run_outpost "$WORK/blanks/HALBERD" OUTPOST_DRIVE_C="$WORK/blanks"
+expect_equal "trailing blanks, launch: status" 0 "$status"
+expect_equal "trailing blanks, launch: nothing on screen" "" "$output"
+script_file "$WORK/expected" 'C:\HALBERD2  ' 38400 45 'C:\HALBERD  ' 'STARTBBS.BAT  '
+expect_same_file "trailing blanks, launch: the script" "$WORK/expected" "$WORK/blanks/HALBERD2/OUTPOST.BAT"
+
+# Check: both folders and the start batch found.
+blank_board "$WORK/blanks"
+check_outpost "$WORK/blanks/HALBERD" OUTPOST_DRIVE_C="$WORK/blanks"
+expect_equal "trailing blanks, check: status" 0 "$status"
+if grep -qxF "No trap found." <<< "$output"; then pass; else fail "trailing blanks, check: [$output]"; fi
+
+# Setup: the answers typed with blanks after them are stored as typed, and the
+# launch that follows finds its folders.
+rm -rf "$WORK/setup"; mkdir -p "$WORK/setup/HALBERD" "$WORK/setup/HALBERD2"
+output=$(cd "$WORK/setup/HALBERD" && printf 'C:\\HALBERD  \nC:\\HALBERD2  \nGO.BAT  \n' |
+         OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
+expect_equal "trailing blanks, setup: status" 0 "$?"
+expect_file_bytes "trailing blanks, setup: OUTPOST.CFG" "$WORK/setup/HALBERD/OUTPOST.CFG" \
+  'C:\\HALBERD  \r\nC:\\HALBERD2  \r\nGO.BAT  \r\n'
+drop_file 2400 10 19 > "$WORK/setup/HALBERD/DOOR.SYS"
+run_outpost "$WORK/setup/HALBERD" OUTPOST_DRIVE_C="$WORK/setup"
+expect_equal "trailing blanks, the launch after setup: status" 0 "$status"
+script_file "$WORK/expected" 'C:\HALBERD2  ' 2400 10 'C:\HALBERD  ' 'GO.BAT  '
+expect_same_file "trailing blanks, the launch after setup: the script" "$WORK/expected" \
+  "$WORK/setup/HALBERD2/OUTPOST.BAT"
+
+# A blank inside a name is part of it (FreeDOS finds no C:\HAL BERD2 for
+# C:\HALBERD2): the board's folder is missing.
+make_board "$WORK/inside"
+printf 'C:\\HALBERD\r\nC:\\HAL BERD2\r\nGO.BAT\r\n' > "$WORK/inside/HALBERD/OUTPOST.CFG"
+run_outpost "$WORK/inside/HALBERD" OUTPOST_DRIVE_C="$WORK/inside"
+expect_equal "a blank inside a name: status" 76 "$status"
+expect_equal "a blank inside a name: report" "Error 76  at pgm-ctr: 400" "$output"
+
+# Folders of one character (never taken for "."), the script in the second.
+mkdir -p "$WORK/one/A" "$WORK/one/B"
+printf 'C:\\A\r\nC:\\B\r\nGO.BAT\r\n' > "$WORK/one/A/OUTPOST.CFG"
+drop_file 38400 45 31 > "$WORK/one/A/DOOR.SYS"
+run_outpost "$WORK/one/A" OUTPOST_DRIVE_C="$WORK/one"
+expect_equal "one-character folders: status" 0 "$status"
+script_file "$WORK/expected" 'C:\B' 38400 45 'C:\A' GO.BAT
+expect_same_file "one-character folders: the script" "$WORK/expected" "$WORK/one/B/OUTPOST.BAT"
+
+# Only D: set up: C: is no drive, not the host's /. The board's folder named on
+# C: as the host's path to a folder that is there: path not found, nothing made.
+make_board "$WORK/donly"
+mkdir -p "$WORK/donly/ON_ROOT"
+board_on_root="C:$(realpath "$WORK/donly/ON_ROOT" | tr / '\\')"
+printf 'D:\\HALBERD\r\n%s\r\nGO.BAT\r\n' "$board_on_root" > "$WORK/donly/HALBERD/OUTPOST.CFG"
+run_outpost "$WORK/donly/HALBERD" OUTPOST_DRIVE_D="$WORK/donly"
+expect_equal "only D: set up: status" 76 "$status"
+expect_equal "only D: set up: report" "Error 76  at pgm-ctr: 400" "$output"
+expect_no_file "only D: set up: no script" "$WORK/donly/ON_ROOT/OUTPOST.BAT"
+
+# The check looks into a folder on a drive that is not set up, or above a
+# drive's root, as DOS does: path not found, so no such folder.
+for board in 'Q:\HALBERD2' 'C:\..\HALBERD2'; do
+  blank_board "$WORK/nowhere"
+  printf 'C:\HALBERD\r\n%s\r\nSTARTBBS.BAT\r\n' "$board" > "$WORK/nowhere/HALBERD/OUTPOST.CFG"
+  check_outpost "$WORK/nowhere/HALBERD" OUTPOST_DRIVE_C="$WORK/nowhere"
+  expect_equal "check of $board: status" 1 "$status"
+  if grep -qxF "Trap: no folder $board" <<< "$output"; then pass; else fail "check of $board: [$output]"; fi
+done
+
+# The start folder's drive is the one whose root holds it, even where another
+# drive's root has the longer path.
+mkdir -p "$WORK/drives/c/HALBERD" "$WORK/drives/c/HALBERD2" "$WORK/drives/longer_d/HALBERD2"
+printf 'C:\\HALBERD\r\n\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/drives/c/HALBERD/OUTPOST.CFG"
+drop_file 38400 45 31 > "$WORK/drives/c/HALBERD/DOOR.SYS"
+run_outpost "$WORK/drives/c/HALBERD" OUTPOST_DRIVE_C="$WORK/drives/c" OUTPOST_DRIVE_D="$WORK/drives/longer_d"
+expect_equal "the start folder's drive: status" 0 "$status"
+script_file "$WORK/expected" '\HALBERD2' 38400 45 'C:\HALBERD' GO.BAT
+expect_same_file "the start folder's drive: the script on C:" "$WORK/expected" "$WORK/drives/c/HALBERD2/OUTPOST.BAT"
+expect_no_file "the start folder's drive: none on D:" "$WORK/drives/longer_d/HALBERD2/OUTPOST.BAT"
+
+# The PATH as DOS keeps it, 255 bytes: the BBS program in the folder whose name
+# ends at the 255th byte is found.
+blank_board "$WORK/path"
+rm "$WORK/path/HALBERD2/BBS.EXE"
+filler=$(printf 'C:\\%0244d;' 0)  # 248 bytes: a folder that is not there
+path="${filler}C:\\BBSX"             # and C:\BBSX: 255 bytes
+expect_equal "the PATH's length" 255 "${#path}"
+mkdir "$WORK/path/BBSX"; echo board > "$WORK/path/BBSX/BBS.COM"
+check_outpost "$WORK/path/HALBERD" OUTPOST_DRIVE_C="$WORK/path" OUTPOST_PATH="$path"
+expect_equal "a PATH of 255 bytes: status" 0 "$status"
+if grep -qxF "No trap found." <<< "$output"; then pass; else fail "a PATH of 255 bytes: [$output]"; fi
+
+finish
