@@ -13,7 +13,7 @@
 namespace {
 
 // The script as one text that reads like the script itself: a value's code
-// stands where the value goes, and each "\n" is a line end (CR LF). A line
+// stands where the value goes, and each line ends in CR LF, as the file has it. A line
 // that begins with a condition's code is written only when it holds; a role's
 // code at a line's start is written nowhere and tells the check what the line does.
 enum Code : char { boardDir = 1, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive };
@@ -33,22 +33,22 @@ enum RoleCode : char { boardStartCode = 0x12, restartCode, wayBackCode };
 #define RESTART "\x13"
 #define WAY_BACK "\x14"
 constexpr char script[] =
-    "ECHO OFF\n"
-    "cd " BOARD_DIR "\n"
-    "if exist door.bat del door.bat\n"
-    "if exist event.bat del event.bat\n"
-    "if exist endbbs del endbbs\n"
-    "CD " BOARD_DIR "\n"
-    IF_BOARD_ON_OTHER_DRIVE BOARD_DRIVE "\n"
-    BOARD_START "BBS /V /F" BAUD " /T" MINUTES "\n"
-    "if exist door.bat door\n"
-    "if exist event.bat event\n"
-    "if exist endbbs goto end\n"
-    RESTART "outpost\n"
-    ":end\n"
-    IF_MAIN_ON_OTHER_DRIVE MAIN_DRIVE "\n"
-    RETURN_COMMAND "\n"
-    WAY_BACK CALLER_BATCH "\n";
+    "ECHO OFF\r\n"
+    "cd " BOARD_DIR "\r\n"
+    "if exist door.bat del door.bat\r\n"
+    "if exist event.bat del event.bat\r\n"
+    "if exist endbbs del endbbs\r\n"
+    "CD " BOARD_DIR "\r\n"
+    IF_BOARD_ON_OTHER_DRIVE BOARD_DRIVE "\r\n"
+    BOARD_START "BBS /V /F" BAUD " /T" MINUTES "\r\n"
+    "if exist door.bat door\r\n"
+    "if exist event.bat event\r\n"
+    "if exist endbbs goto end\r\n"
+    RESTART "outpost\r\n"
+    ":end\r\n"
+    IF_MAIN_ON_OTHER_DRIVE MAIN_DRIVE "\r\n"
+    RETURN_COMMAND "\r\n"
+    WAY_BACK CALLER_BATCH "\r\n";
 #undef BOARD_DIR
 #undef BAUD
 #undef MINUTES
@@ -68,22 +68,11 @@ constexpr bool isRole(char c) { return c >= boardStartCode && c <= wayBackCode; 
 
 // A piece is a literal run, a value or a line end: each is one step, one write.
 constexpr const char* pieceEnd(const char* at) {
-    if (isValue(*at) || *at == '\n') return at + 1;
+    if (*at == '\r') return at + 2;
+    if (isValue(*at)) return at + 1;
     while (*at >= ' ') ++at;
     return at;
 }
-
-// The length of the piece that starts at each place in the script, found by
-// the compiler: the run writes each piece without scanning it byte by byte.
-struct PieceLengths {
-    uint8_t at[sizeof script];
-};
-constexpr PieceLengths findPieceLengths() {
-    PieceLengths lengths{};
-    for (const char* at = script; *at != '\0'; ++at) lengths.at[at - script] = static_cast<uint8_t>(pieceEnd(at) - at);
-    return lengths;
-}
-constexpr PieceLengths pieceLengths = findPieceLengths();
 
 // Past the line end of the line that `at` is in.
 constexpr const char* afterLine(const char* at) {
@@ -116,13 +105,77 @@ constexpr int linesOfRole(char role) {
 static_assert(linesOfRole(boardStartCode) == 1 && linesOfRole(restartCode) == 1 && linesOfRole(wayBackCode) == 1,
               "the check finds each role on one line");
 
-// The writer's taker: each piece one DOS write, each line end one.
-void writePiece(TextView piece, bool lineEnd, Location at, ScriptRole) {
-    if (lineEnd)
-        endLine(onlyChannel, at);
-    else
-        writeItem(onlyChannel, piece, at);
+// Every piece of the script as the walk hands it over, found by the compiler:
+// where its text starts and its length, which value it is (an index into the
+// walk's values, or `literal` for the script's own bytes), whether it ends a
+// line, the condition its line needs (none, or a condition's code), its
+// line's role and its location. A launch then takes each piece as it stands
+// instead of decoding the script's text at run time.
+constexpr uint8_t literal = 0xFF;
+struct Piece {
+    uint8_t start;
+    uint8_t length;
+    uint8_t value;
+    bool lineEnd;
+    char condition;
+    ScriptRole role;
+    Location at;
+};
+constexpr int pieceCount() {
+    int count = 0;
+    for (const char* at = script; *at != '\0';) {
+        if (isCondition(*at) || isRole(*at)) ++at;
+        at = pieceEnd(at);
+        ++count;
+    }
+    return count;
 }
+struct Pieces {
+    Piece piece[pieceCount()];
+};
+// A piece of a line every script has takes the next of 430, 440 ...; one of a
+// conditional line the location before it + 3 (as no two conditional lines
+// follow each other, the piece before it is the same whether or not the
+// line before was written).
+constexpr Pieces findPieces() {
+    Pieces pieces{};
+    Location next = stepScriptFirstPiece;  // the next piece of every script
+    Location last = next;                  // the piece before
+    char condition = 0;                    // the condition of the line under way
+    ScriptRole role = ScriptRole::plain;
+    int n = 0;
+    for (const char* at = script; *at != '\0'; ++n) {
+        if (isCondition(*at)) condition = *at++;
+        if (isRole(*at)) role = static_cast<ScriptRole>(*at++ - boardStartCode + 1);
+        const char* end = pieceEnd(at);
+        last = condition != 0 ? static_cast<Location>(last + 3) : next;
+        if (condition == 0) next = static_cast<Location>(next + 10);
+        uint8_t value = isValue(*at) ? static_cast<uint8_t>(*at - boardDir) : literal;
+        pieces.piece[n] = Piece{static_cast<uint8_t>(at - script), static_cast<uint8_t>(end - at), value, *at == '\r',
+                                condition, role, last};
+        if (*at == '\r') {
+            condition = 0;
+            role = ScriptRole::plain;
+        }
+        at = end;
+    }
+    return pieces;
+}
+constexpr Pieces pieces = findPieces();
+static_assert(sizeof script <= 256, "a piece's start fits a byte");
+
+constexpr bool conditionalLinesApart() {
+    bool lastConditional = false;
+    for (const char* at = script; *at != '\0'; at = afterLine(at)) {
+        if (isCondition(*at) && lastConditional) return false;
+        lastConditional = isCondition(*at);
+    }
+    return true;
+}
+static_assert(conditionalLinesApart(), "a conditional line's locations follow a line every script has");
+
+// The writer's taker: each piece one DOS write, a line end's CR LF too.
+void writePiece(TextView piece, bool, Location at, ScriptRole) { writeItem(onlyChannel, piece, at); }
 
 }  // namespace
 
@@ -140,30 +193,11 @@ void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, Script
     const TextView values[] = {inputs.boardDir.view(), inputs.baudText.view(), inputs.minutesText.view(),
                                returnCommand,          inputs.callerBatch.view(), TextView{boardDriveLine, 2},
                                TextView{mainDriveLine, 2}};
-    Location next = stepScriptFirstPiece;  // the next piece of every script
-    Location last = next;                  // the piece written last
-    bool conditional = false;              // within a line that only some scripts have
-    ScriptRole role = ScriptRole::plain;
-    for (const char* at = script; *at != '\0';) {
-        if (isCondition(*at)) {
-            if (!(*at == boardOnOtherDrive ? drives.boardMoves : drives.mainMoves)) {
-                at = afterLine(at);
-                continue;
-            }
-            conditional = true;
-            ++at;
-        }
-        if (isRole(*at)) role = static_cast<ScriptRole>(*at++ - boardStartCode + 1);
-        const char* end = at + pieceLengths.at[at - script];
-        last = conditional ? static_cast<Location>(last + 3) : next;
-        if (!conditional) next = static_cast<Location>(next + 10);
-        TextView piece = isValue(*at) ? values[*at - boardDir] : TextView{at, static_cast<uint16_t>(end - at)};
-        take(piece, *at == '\n', last, role);
-        if (*at == '\n') {
-            conditional = false;
-            role = ScriptRole::plain;
-        }
-        at = end;
+    for (const Piece& piece : pieces.piece) {
+        if (piece.condition != 0 && !(piece.condition == boardOnOtherDrive ? drives.boardMoves : drives.mainMoves))
+            continue;
+        TextView bytes = piece.value == literal ? TextView{script + piece.start, piece.length} : values[piece.value];
+        take(bytes, piece.lineEnd, piece.at, piece.role);
     }
 }
 

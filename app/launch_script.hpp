@@ -26,7 +26,8 @@ struct ScriptDrives {
 ScriptDrives scriptDrives(const LaunchInputs& inputs, char startDrive);
 
 // Each piece of the script in the order it is written, with its location and
-// the role of its line: a literal or a value, or (lineEnd) the end of a line.
+// the role of its line: a literal or a value, or (lineEnd) the end of a line,
+// whose bytes are the CR LF written.
 // returnCommand is the way back's "CD <main board's folder>".
 using ScriptPieceTaker = void (*)(TextView piece, bool lineEnd, Location at, ScriptRole role);
 void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, ScriptDrives drives, ScriptPieceTaker take);

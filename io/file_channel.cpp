@@ -20,7 +20,8 @@ Channel* firstChannel;
 __attribute__((section(".bss.noinit"))) char dosString[longestDosName + 1];
 
 // A name or path as DOS takes it: cut to 255 bytes, zero-terminated.
-void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
+// Flattened: upperCase in the loop, not a call at every byte.
+__attribute__((flatten)) void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
     unsigned length = from.length < longestDosName ? from.length : longestDosName;
     // A full-width count and the choice made once: on DOS a 16-bit index and
     // a test of `upper` cost several instructions at every byte.

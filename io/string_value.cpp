@@ -56,7 +56,8 @@ StringValue concatStrings(TextView a, TextView b, Location at) {
     return joined;
 }
 
-bool sameName(TextView value, const char* wanted) {
+// Flattened: upperCase in the loop, not a call at every byte.
+__attribute__((flatten)) bool sameName(TextView value, const char* wanted) {
     uint16_t i = 0;
     while (i < value.length && upperCase(value.bytes[i]) == wanted[i]) ++i;
     return i == value.length && wanted[i] == '\0';

@@ -28,16 +28,17 @@ SECTIONS
   }
   .data : { *(.data .data.*) }
   .noinit (NOLOAD) : { *(.bss.noinit) }
-  .bss ALIGN(ADDR(.noinit) + SIZEOF(.noinit), 2) (NOLOAD) : {
+  .bss ALIGN(ADDR(.noinit) + SIZEOF(.noinit), 4) (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.* COMMON)
-    . = ALIGN(2);
+    . = ALIGN(4);
     __bss_end = .;
   }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.got*) *(.interp) *(.dynamic) }
 }
 
-__bss_words = (__bss_end - __bss_start) / 2;
+/* The start zeroes .bss four bytes at a time. */
+__bss_dwords = (__bss_end - __bss_start) / 4;
 /* The least memory the start accepts from DOS, counted from the PSP. */
 __least_paragraphs = (__bss_end + STACK_RESERVE + 15) / 16;
 ASSERT(__bss_end + STACK_RESERVE <= 0xFFFE, "OUTPOST.COM: code, data and string pool leave too little stack")

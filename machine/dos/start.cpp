@@ -24,7 +24,9 @@ static_assert(errorNoDosMemory == 7, "the memory refusal ends with the out-of-me
 // code: an 8086 runs an operand-size prefix as a jump, a 286 faults on it.
 // Then: memory DOS gave (PSP offset 2, the paragraph past the block) against
 // what code, data, pool and stack need (com.ld); the stack at the top of the
-// block or of the segment; .bss zeroed up to the pool, which needs no zeroing.
+// block or of the segment; .bss zeroed up to the pool, which needs no zeroing,
+// four bytes a pass (com.ld aligns .bss to 4): each pass of a repeated string
+// instruction costs as much as any instruction.
 asm(".pushsection .text.entry,\"ax\",@progbits\n"
     ".code16\n"
     ".globl _start\n"
@@ -67,9 +69,9 @@ asm(".pushsection .text.entry,\"ax\",@progbits\n"
     "movl $0xFFFE, %esp\n"
     ".LstackSet:\n\t"
     "movw $__bss_start, %di\n\t"
-    "movw $__bss_words, %cx\n\t"
-    "xorw %ax, %ax\n\t"
-    "rep stosw\n\t"
+    "movw $__bss_dwords, %cx\n\t"
+    "xorl %eax, %eax\n\t"
+    "rep stosl\n\t"
     "jmp dosStart\n"
     ".LoldCpu:\n\t"
     "movw $.LoldCpuText, %dx\n\t"

@@ -1,5 +1,6 @@
 // Launch runs of the whole program on the test machine: the DOS calls made,
 // the script written, and every failure with its number and location.
+#include "app/launch_script.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace {
@@ -247,6 +248,68 @@ TEST_F(LaunchMode, ReportOfAMissingDropFileStandsAloneOnAFreshLine) {
 
 TEST_F(LaunchMode, FullDiskKeepsWhatWasWrittenAndNamesThePieceThatCameShort) {
     fullDiskAtEveryByte({}, [] {}, "C:\\HALBERD2\\OUTPOST.BAT");
+}
+
+// What the walk hands the check, piece by piece: the bytes and locations the
+// launch writes, a line end exactly at each CR LF, and each line's role on
+// all of its pieces, its line end too.
+struct TakenPiece {
+    std::string bytes;
+    bool lineEnd;
+    int location;
+    ScriptRole role;
+};
+std::vector<TakenPiece> taken;
+void takePiece(TextView piece, bool lineEnd, Location at, ScriptRole role) {
+    taken.push_back({std::string(piece.bytes, piece.length), lineEnd, at, role});
+}
+
+TEST(LaunchScriptWalk, HandsOverEachPieceWithItsLineEndAndItsLinesRole) {
+    struct Case {
+        const char* name;
+        const char* board;
+        ScriptDrives drives;
+        const char* boardDrive;
+        const char* mainDrive;
+    } cases[] = {
+        {"one drive", "C:\\HALBERD2", {'C', 'C', false, false}, "", ""},
+        {"board on D:", "D:\\B", {'D', 'C', true, true}, "D:", "C:"},
+    };
+    for (const Case& c : cases) {
+        taken.clear();
+        boards::standardBoard();
+        Outcome outcome = runStep([&] {
+            TextView board{c.board, static_cast<uint16_t>(strlen(c.board))};
+            LaunchInputs inputs{copyString(text("C:\\HALBERD"), 0), copyString(board, 0), copyString(text("GO.BAT"), 0),
+                                copyString(text("38400"), 0), copyString(text("45"), 0)};
+            walkLaunchScript(inputs, text("CD C:\\HALBERD"), c.drives, takePiece);
+        });
+        EXPECT_FALSE(outcome.ended) << c.name;
+        boards::ScriptValues values;
+        values.board = c.board;
+        values.boardDrive = c.boardDrive;
+        values.mainDrive = c.mainDrive;
+        std::vector<boards::ScriptPiece> expected = boards::scriptPieces(values);
+        ASSERT_EQ(taken.size(), expected.size()) << c.name;
+        std::string line;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            EXPECT_EQ(taken[i].bytes, expected[i].bytes) << c.name << " " << i;
+            EXPECT_EQ(taken[i].location, expected[i].location) << c.name << " " << i;
+            EXPECT_EQ(taken[i].lineEnd, expected[i].bytes == "\r\n") << c.name << " " << i;
+            if (!taken[i].lineEnd) {
+                line += taken[i].bytes;
+                continue;
+            }
+            ScriptRole role = line == "BBS /V /F38400 /T45" ? ScriptRole::boardStart
+                              : line == "outpost"           ? ScriptRole::restart
+                              : line == "GO.BAT"            ? ScriptRole::wayBack
+                                                            : ScriptRole::plain;
+            for (std::size_t j = lineStart; j <= i; ++j) EXPECT_EQ(taken[j].role, role) << c.name << " " << line;
+            line.clear();
+            lineStart = i + 1;
+        }
+    }
 }
 
 }  // namespace
