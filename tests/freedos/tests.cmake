@@ -2,7 +2,7 @@
 # OUTPOST.COM on the real FreeDOS kernel and shell under qemu-system-i386,
 # from the boot floppy named by OUTPOST_FREEDOS_IMAGE; skipped without it.
 add_dos_program(dos_freedos_tool OUTPUT ${CMAKE_BINARY_DIR}/FDTOOL.COM
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fd_tool.cpp ${DOS_PORT_SOURCES})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fd_tool.cpp)
 foreach(stem launch reports write_protect setup_screen check)
   add_test(NAME freedos.${stem} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${stem}.sh)
   set_tests_properties(freedos.${stem} PROPERTIES ENVIRONMENT "BUILD=${CMAKE_BINARY_DIR};SOURCE=${CMAKE_SOURCE_DIR}"
