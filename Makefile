@@ -15,10 +15,17 @@ build: deps
 run: build
 	@scripts/demo.sh $(BUILD)
 
-# As many tests at once as processors: most of them wait on an emulator or a
-# child process, each in folders and an X display of its own.
+# Twice as many tests at once as processors. Some tests spend most of their
+# time waiting: the FreeDOS ones on qemu, terminal_setup on tmux (on a
+# processor a tenth of its time), setup_dialogue on DOSBox windows typed
+# into, the archive on the clock to move on; others (links, the DOSBox-X
+# runs, the fault sweep) keep both processors busy with many processes of
+# their own. With only as many tests as processors, two waiting tests leave
+# the processors idle. Each test keeps to folders and an X display of its
+# own, so more at once cost only memory.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: build
 	@scripts/bench.sh $(BUILD)
