@@ -49,11 +49,10 @@ function(add_dos_program name)
   cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES;LINK" ${ARGN})
   list(REMOVE_ITEM DOS_SOURCES ${DOS_PORT_SOURCES})
   dos_objects(${name}_objects ${DOS_SOURCES})
-  set(objects)
+  set(objects $<TARGET_OBJECTS:${name}_objects>)
   foreach(library ${DOS_LINK} dos_port)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
   endforeach()
-  list(INSERT objects 0 $<TARGET_OBJECTS:${name}_objects>)
   add_custom_command(OUTPUT ${DOS_OUTPUT}
     COMMAND ${CMAKE_CXX_COMPILER} ${DOS_FLAGS} -Wl,-m,elf_i386 -Wl,--gc-sections
             -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -o ${DOS_OUTPUT} ${objects}
