@@ -19,10 +19,10 @@ lintian_clean() {
   lintian -EvIL +pedantic --show-overrides "$@" "$deb" 2> "$out.err" | grep -v '^N:' > "$out"
   ! grep -Eq "^E: |^[WIP]: outpost: ($unwanted)" "$out"
 }
-if lintian_clean "$deb" "$WORK/lintian.txt"; then pass; else fail "lintian: $(grep -E '^[EWIP]:' "$WORK/lintian.txt")"; fi
-grep -q '^O: outpost: statically-linked-binary \[usr/bin/outpost\]$' "$WORK/lintian.txt" && pass ||
-  fail "the static program's override is not in place: $(cat "$WORK/lintian.txt")"
-[ -n "${SHOW:-}" ] && cat "$WORK/lintian.txt"
+# A lintian run takes seconds, mostly on one processor: the package's and
+# each faulty copy's run beside the rest of the test, and are judged at its end.
+lintian_clean "$deb" "$WORK/lintian.txt" &
+whole_package=$!
 
 root="$WORK/root"
 dpkg-deb -R "$deb" "$root"
@@ -87,10 +87,10 @@ faulty() {  # WHAT TAG CHECK EDIT: the package with EDIT made in its tree must g
   cp -a "$root" "$tree"
   (cd "$tree" && eval "$4" && find usr -type f | sort | xargs md5sum > DEBIAN/md5sums)
   dpkg-deb --root-owner-group -b "$tree" "$tree.deb" > /dev/null 2>&1 || { fail "$1: dpkg-deb -b"; return; }
-  if lintian_clean "$tree.deb" "$out" --check-part "$3"; then fail "lintian misses $1"
-  elif grep -q "^[EWIP]: outpost: $2" "$out"; then pass
-  else fail "lintian caught $1 by another tag: $(grep -E '^[EWIP]:' "$out")"; fi
+  lintian_clean "$tree.deb" "$out" --check-part "$3" &
+  faults+=("$!|$1|$2|$out")
 }
+faults=()
 faulty "no copyright file" no-copyright-file debian/copyright "rm usr/share/doc/outpost/copyright"
 faulty "no changelog" no-changelog debian/changelog "rm usr/share/doc/outpost/changelog.Debian.gz"
 faulty "an uncompressed man page" uncompressed-manual-page documentation/manual "gunzip usr/share/man/man1/outpost.1.gz"
@@ -99,4 +99,15 @@ faulty "no override for the static program" statically-linked-binary binaries/st
 faulty "a .comment section" binary-has-unneeded-section binaries \
   "echo GCC > '$WORK/comment' && objcopy --add-section .comment='$WORK/comment' usr/bin/outpost"
 faulty "a second licence file" extra-license-file files/licenses "cp '$SOURCE/LICENSE' usr/share/doc/outpost/LICENSE"
+
+if wait "$whole_package"; then pass; else fail "lintian: $(grep -E '^[EWIP]:' "$WORK/lintian.txt")"; fi
+grep -q '^O: outpost: statically-linked-binary \[usr/bin/outpost\]$' "$WORK/lintian.txt" && pass ||
+  fail "the static program's override is not in place: $(cat "$WORK/lintian.txt")"
+[ -n "${SHOW:-}" ] && cat "$WORK/lintian.txt"
+for fault in "${faults[@]}"; do
+  IFS='|' read -r lintian what tag out <<< "$fault"
+  if wait "$lintian"; then fail "lintian misses $what"
+  elif grep -q "^[EWIP]: outpost: $tag" "$out"; then pass
+  else fail "lintian caught $what by another tag: $(grep -E '^[EWIP]:' "$out")"; fi
+done
 finish
