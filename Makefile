@@ -15,10 +15,17 @@ build: deps
 run: build
 	@scripts/demo.sh $(BUILD)
 
-# As many tests at once as processors: most of them wait on an emulator or a
-# child process, each in folders and an X display of its own.
+# Twice as many tests at once as processors. Most tests are a shell loop of
+# short runs, which keeps at most one processor busy, and some mostly wait:
+# terminal_setup on tmux (on a processor a fifth of its time), setup_dialogue
+# and multi_node on keys typed into DOSBox windows (half). With only as many
+# tests as processors, each such test leaves a processor idle. The tests
+# that start many processes of their own (links, the DOSBox-X runs, the
+# FreeDOS cases in qemu, the fault sweep) fill the gaps. Each test keeps to
+# folders and an X display of its own, so more at once cost only memory.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: build
 	@scripts/bench.sh $(BUILD)

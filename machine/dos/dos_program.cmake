@@ -19,23 +19,15 @@ set(DOS_FLAGS
   -fno-jump-tables                    # a switch as compares: a table of 4-byte addresses is larger here
   -malign-data=abi)                   # data aligned as the ABI asks, not to 32 bytes: no padding before tables
 
-function(add_dos_program name)
-  cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES" ${ARGN})
-  add_library(${name}_objects OBJECT ${DOS_SOURCES})
-  target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name}_objects PRIVATE ${DOS_FLAGS} ${WARNINGS})
-  set_target_properties(${name}_objects PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
-  # The map beside the image: where each section and com.ld's symbols lie
-  # (the scripted memory guard reads the least memory and the end of data).
-  add_custom_command(OUTPUT ${DOS_OUTPUT} ${DOS_OUTPUT}.map
-    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_FLAGS} -Wl,-m,elf_i386 -Wl,--gc-sections
-            -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -Wl,-Map,${DOS_OUTPUT}.map
-            -o ${DOS_OUTPUT} $<TARGET_OBJECTS:${name}_objects>
-    DEPENDS ${name}_objects $<TARGET_OBJECTS:${name}_objects> ${CMAKE_SOURCE_DIR}/machine/dos/com.ld
-    COMMAND_EXPAND_LISTS VERBATIM)
-  add_custom_target(${name} ALL DEPENDS ${DOS_OUTPUT})
+# dos_objects(NAME SOURCES...): an object library of DOS code.
+function(dos_objects name)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${DOS_FLAGS} ${WARNINGS})
+  set_target_properties(${name} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
 endfunction()
 
+# The port, compiled once for all the DOS programs.
 set(DOS_PORT_SOURCES
   ${CMAKE_SOURCE_DIR}/machine/dos/start.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/terminate.cpp
@@ -47,7 +39,30 @@ set(DOS_PORT_SOURCES
   ${CMAKE_SOURCE_DIR}/machine/dos/keyboard.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/break_state.cpp
   ${CMAKE_SOURCE_DIR}/machine/dos/pool_memory.cpp)
-list(TRANSFORM CORE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE CORE_PATHS)
+dos_objects(dos_port ${DOS_PORT_SOURCES})
+# The core, compiled once for DOS.
+dos_objects(outpost_core_dos ${CORE_SOURCES})
+
+# add_dos_program(NAME OUTPUT FILE SOURCES... [LINK LIBRARY...]): FILE, a .COM
+# of the SOURCES, the object libraries LINK names and the port. The port's
+# sources, where SOURCES still names them, come from dos_port.
+function(add_dos_program name)
+  cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES;LINK" ${ARGN})
+  list(REMOVE_ITEM DOS_SOURCES ${DOS_PORT_SOURCES})
+  dos_objects(${name}_objects ${DOS_SOURCES})
+  set(objects $<TARGET_OBJECTS:${name}_objects>)
+  foreach(library ${DOS_LINK} dos_port)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  # The map beside the image: where each section and com.ld's symbols lie
+  # (the scripted memory guard reads the least memory and the end of data).
+  add_custom_command(OUTPUT ${DOS_OUTPUT} ${DOS_OUTPUT}.map
+    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_FLAGS} -Wl,-m,elf_i386 -Wl,--gc-sections
+            -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -Wl,-Map,${DOS_OUTPUT}.map -o ${DOS_OUTPUT} ${objects}
+    DEPENDS ${name}_objects ${DOS_LINK} dos_port ${objects} ${CMAKE_SOURCE_DIR}/machine/dos/com.ld
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${DOS_OUTPUT})
+endfunction()
 
 add_dos_program(outpost_com OUTPUT ${CMAKE_BINARY_DIR}/OUTPOST.COM
-  SOURCES ${CORE_PATHS} ${DOS_PORT_SOURCES} ${CMAKE_SOURCE_DIR}/machine/dos/main.cpp)
+  SOURCES ${CMAKE_SOURCE_DIR}/machine/dos/main.cpp LINK outpost_core_dos)

@@ -135,7 +135,10 @@ async function child(caseDir, fragmentText, out) {
 function parent(caseDir, fragmentFile) {
   for (let attempt = 1; attempt <= ATTEMPTS; ++attempt) {
     const out = fs.mkdtempSync(path.join(caseDir, ".run-"));
-    const result = spawnSync(process.execPath, [__filename, "--child", caseDir, fragmentFile || "", out],
+    // The emulator's WebAssembly (7.8 MB) compiled by V8's baseline compiler
+    // alone: a run lasts a second or two, too short for the optimising tier
+    // to repay what compiling in the background costs (half the run's CPU).
+    const result = spawnSync(process.execPath, ["--liftoff-only", __filename, "--child", caseDir, fragmentFile || "", out],
       { encoding: "utf8", timeout: (RUN_SECONDS + 15) * 1000, env: { ...process.env, DOSBOXX_ATTEMPT: String(attempt) } });
     const logFile = path.join(out, "dosboxx.log");
     const log = fs.existsSync(logFile) ? fs.readFileSync(logFile, "utf8") : "";

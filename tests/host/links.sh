@@ -147,16 +147,36 @@ tree_state "$OUT" > "$WORK/outside.before"
 
 # Every row three times: "k" with the kernel's checks (traced), "w" with the
 # walk, "p" without /proc.
-for i in "${!names[@]}"; do
-  for way in k w p; do
+ways=(k w p)
+# on_each_way FUNCTION: FUNCTION WAY for the three ways side by side, each in a
+# process of its own (the boards are apart, and setting them up and checking
+# them is most of the test's time); then what each printed, and its checks
+# added to ours.
+on_each_way() {
+  local way count
+  for way in "${ways[@]}"; do
+    (checks=0; failures=0; "$1" "$way" > "$WORK/$way.$1.log" 2>&1; echo "$checks $failures" > "$WORK/$way.$1.counts") &
+  done
+  wait
+  for way in "${ways[@]}"; do
+    cat "$WORK/$way.$1.log"
+    read -r -a count < "$WORK/$way.$1.counts" || { fail "$1 $way did not finish"; continue; }
+    checks=$((checks + count[0])); failures=$((failures + count[1]))
+  done
+}
+
+set_up() {  # WAY
+  local way=$1 i d
+  for i in "${!names[@]}"; do
     d="$WORK/$way$i/drive"
     make_board "$d"
-    (cd "$d" && eval "${setups[$i]}") || fail "${names[$i]}: setup"
+    (cd "$d" && eval "${setups[$i]}") || fail "${names[$i]} ($way): setup"
     tree_state "$WORK/$way$i" > "$WORK/$way$i.before"
   done
-done
+}
+on_each_way set_up
 for i in "${!names[@]}"; do
-  for way in k w p; do
+  for way in "${ways[@]}"; do
     d="$WORK/$way$i/drive"
     if [ $way = k ]; then  # the product: its own calls are traced
       OUTPOST_WRAP=(strace -f -qq -o "$WORK/$way$i.trace" -e trace=%file,openat2)
@@ -199,8 +219,9 @@ trace_stays_beneath() {
   expect_equal "$1: every look-up beneath the drive" "" "$strays"
 }
 
-for i in "${!names[@]}"; do
-  for way in k w p; do
+check() {  # WAY
+  local way=$1 i d what
+  for i in "${!names[@]}"; do
     d="$WORK/$way$i/drive"
     what="${names[$i]} ($way)"
     collect "$way$i"
@@ -213,7 +234,8 @@ for i in "${!names[@]}"; do
     after "$what"
     [ $way = k ] && trace_stays_beneath "$what" "$WORK/$way$i.trace" "$d"
   done
-done
+}
+on_each_way check
 tree_state "$OUT" > "$WORK/outside.after"
 expect_same_file "nothing outside the drives changed or appeared" "$WORK/outside.before" "$WORK/outside.after"
 echo "rows: ${#names[@]}, each with openat2, without it and without /proc"

@@ -7,11 +7,7 @@ source "$(dirname "$0")/lib.sh"
 SOURCE_COMMIT=$(git -C "$SOURCE" rev-parse HEAD)
 
 make_dist "$WORK/a" TZ=UTC || exit 1
-sleep 1.1  # a timestamp taken from the clock would now differ
-(umask 0077; make_dist "$WORK/b" TZ=Pacific/Kiritimati) || exit 1
-for zip in "$ARCHIVE" freedos/OUTPOST.ZIP; do
-  cmp -s "$WORK/a/$zip" "$WORK/b/$zip" && pass || fail "$zip: two runs gave different bytes"
-done
+made_a=$(date +%s%N)
 
 /usr/bin/python3 "$SOURCE/tests/release/check_release.py" "$WORK/a/$ARCHIVE" "$WORK/a/freedos/OUTPOST.ZIP" \
   "$BUILD/OUTPOST.COM" "$VERSION" "$RELEASE_EPOCH" "$SOURCE/fail/error_numbers.hpp" > "$WORK/rules.log"
@@ -62,6 +58,15 @@ broken "another version in the LSM" "sed -i 's/^Title: .*/Title:          OUTPOS
 broken "WHATSNEW headed by another version" "sed -i 's/^$VERSION (/4.2.0 (/' WHATSNEW.TXT" "first entry"
 broken "a banner's version unlike the release" "printf 'To set up OUTPOST,V4.2 ...\r\n' >> OUTPOST.DOC" "OUTPOST,V4.2"
 broken "OUTPOST.COM of another version" "" "OUTPOST.COM" "/usr/bin/python3 -c 'import sys; p=\"OUTPOST.COM\"; d=open(p,\"rb\").read(); open(p,\"wb\").write(d.replace(sys.argv[1].encode(), b\"4.2.0\"))' $VERSION"
+
+# The second run, with the checks above between, at least 2 s after the
+# first: a zip entry's time counts in steps of 2 s, so a time taken from the
+# clock would now differ.
+while [ $(($(date +%s%N) - made_a)) -lt 2000000000 ]; do sleep 0.1; done
+(umask 0077; make_dist "$WORK/b" TZ=Pacific/Kiritimati) || exit 1
+for zip in "$ARCHIVE" freedos/OUTPOST.ZIP; do
+  cmp -s "$WORK/a/$zip" "$WORK/b/$zip" && pass || fail "$zip: two runs gave different bytes"
+done
 
 if [ -n "${SHOW:-}" ]; then unzip -lv "$WORK/a/$ARCHIVE"; unzip -l "$WORK/a/freedos/OUTPOST.ZIP"; fi
 finish

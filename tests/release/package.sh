@@ -13,14 +13,16 @@ deb="$WORK/pkg/outpost_${VERSION}-1_$(dpkg --print-architecture).deb"
 # lintian DEB OUT: its tags, overridden ones shown as O:; 0 when it reports
 # no error and none of the unwanted tags.
 unwanted='binary-has-unneeded-section|extra-license-file|mismatched-override|unused-override'
+# Further arguments go to lintian.
 lintian_clean() {
-  lintian -EvIL +pedantic --show-overrides "$1" 2> "$2.err" | grep -v '^N:' > "$2"
-  ! grep -Eq "^E: |^[WIP]: outpost: ($unwanted)" "$2"
+  local deb=$1 out=$2; shift 2
+  lintian -EvIL +pedantic --show-overrides "$@" "$deb" 2> "$out.err" | grep -v '^N:' > "$out"
+  ! grep -Eq "^E: |^[WIP]: outpost: ($unwanted)" "$out"
 }
-if lintian_clean "$deb" "$WORK/lintian.txt"; then pass; else fail "lintian: $(grep -E '^[EWIP]:' "$WORK/lintian.txt")"; fi
-grep -q '^O: outpost: statically-linked-binary \[usr/bin/outpost\]$' "$WORK/lintian.txt" && pass ||
-  fail "the static program's override is not in place: $(cat "$WORK/lintian.txt")"
-[ -n "${SHOW:-}" ] && cat "$WORK/lintian.txt"
+# A lintian run takes seconds, mostly on one processor: the package's and
+# each faulty copy's run beside the rest of the test, and are judged at its end.
+lintian_clean "$deb" "$WORK/lintian.txt" &
+whole_package=$!
 
 root="$WORK/root"
 dpkg-deb -R "$deb" "$root"
@@ -77,21 +79,35 @@ expect_equal "outpost --version" "outpost $VERSION" "$("$root/usr/bin/outpost" -
 expect_equal "no address but the DEP-5 format's" "" "$(cat "$WORK/addresses")"
 
 # Each fault, put back into a copy of the package, makes lintian complain.
-faulty() {  # WHAT TAG EDIT: the package with EDIT made in its tree must give lintian's TAG
+# The copy differs from the package checked in full above by that one edit:
+# lintian runs there only the check that gives TAG (as lintian-explain-tags
+# names it), which is a third of lintian's time on the whole package.
+faulty() {  # WHAT TAG CHECK EDIT: the package with EDIT made in its tree must give lintian's TAG
   local tree="$WORK/faulty-$2" out="$WORK/faulty-$2.txt"
   cp -a "$root" "$tree"
-  (cd "$tree" && eval "$3" && find usr -type f | sort | xargs md5sum > DEBIAN/md5sums)
+  (cd "$tree" && eval "$4" && find usr -type f | sort | xargs md5sum > DEBIAN/md5sums)
   dpkg-deb --root-owner-group -b "$tree" "$tree.deb" > /dev/null 2>&1 || { fail "$1: dpkg-deb -b"; return; }
-  if lintian_clean "$tree.deb" "$out"; then fail "lintian misses $1"
-  elif grep -q "^[EWIP]: outpost: $2" "$out"; then pass
-  else fail "lintian caught $1 by another tag: $(grep -E '^[EWIP]:' "$out")"; fi
+  lintian_clean "$tree.deb" "$out" --check-part "$3" &
+  faults+=("$!|$1|$2|$out")
 }
-faulty "no copyright file" no-copyright-file "rm usr/share/doc/outpost/copyright"
-faulty "no changelog" no-changelog "rm usr/share/doc/outpost/changelog.Debian.gz"
-faulty "an uncompressed man page" uncompressed-manual-page "gunzip usr/share/man/man1/outpost.1.gz"
-faulty "no override for the static program" statically-linked-binary \
+faults=()
+faulty "no copyright file" no-copyright-file debian/copyright "rm usr/share/doc/outpost/copyright"
+faulty "no changelog" no-changelog debian/changelog "rm usr/share/doc/outpost/changelog.Debian.gz"
+faulty "an uncompressed man page" uncompressed-manual-page documentation/manual "gunzip usr/share/man/man1/outpost.1.gz"
+faulty "no override for the static program" statically-linked-binary binaries/static \
   "sed -i '/statically-linked-binary/d' usr/share/lintian/overrides/outpost"
-faulty "a .comment section" binary-has-unneeded-section \
+faulty "a .comment section" binary-has-unneeded-section binaries \
   "echo GCC > '$WORK/comment' && objcopy --add-section .comment='$WORK/comment' usr/bin/outpost"
-faulty "a second licence file" extra-license-file "cp '$SOURCE/LICENSE' usr/share/doc/outpost/LICENSE"
+faulty "a second licence file" extra-license-file files/licenses "cp '$SOURCE/LICENSE' usr/share/doc/outpost/LICENSE"
+
+if wait "$whole_package"; then pass; else fail "lintian: $(grep -E '^[EWIP]:' "$WORK/lintian.txt")"; fi
+grep -q '^O: outpost: statically-linked-binary \[usr/bin/outpost\]$' "$WORK/lintian.txt" && pass ||
+  fail "the static program's override is not in place: $(cat "$WORK/lintian.txt")"
+[ -n "${SHOW:-}" ] && cat "$WORK/lintian.txt"
+for fault in "${faults[@]}"; do
+  IFS='|' read -r lintian what tag out <<< "$fault"
+  if wait "$lintian"; then fail "lintian misses $what"
+  elif grep -q "^[EWIP]: outpost: $tag" "$out"; then pass
+  else fail "lintian caught $what by another tag: $(grep -E '^[EWIP]:' "$out")"; fi
+done
 finish
