@@ -171,8 +171,9 @@ bool runNextLine(LineResult& result) {
 }
 
 // Lines run from the start of the open batch file up to and with the label's
-// line; false when none has it (DOS ends the batch file there).
-bool findLabel(TextView name, uint16_t& lines) {
+// line; false when none has it (DOS ends the batch file there). Kept out of
+// followBatch, so that the line it parses is on the stack only while it runs.
+__attribute__((noinline)) bool findLabel(TextView name, uint16_t& lines) {
     closeAll(stepCheckStartBatch);
     openBatch(name);
     for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
@@ -183,33 +184,48 @@ bool findLabel(TextView name, uint16_t& lines) {
 }
 
 // A batch file of the way back, line by line as DOS runs it: programs
-// started, GOTO taken, a batch file run by name in its place, one CALLed
-// followed and then this one read on from the line after.
-void followBatch(TextView file, uint8_t depth) {
-    StringValue name = copyString(file, stepCheckStartBatch);
-    uint16_t lines = 0;
-    openBatch(name.view());
+// started, GOTO taken, a batch file run by name in place of the one running,
+// one CALLed followed and then the one that CALLed it read on from the line
+// after. Each batch file under way keeps its name and the lines it has run
+// here, not in a call of its own: the stack stays as shallow as one level.
+void followBatch(TextView file) {
+    struct Running {
+        StringValue name;
+        uint16_t lines;
+    };
+    Running running[mostCallDepth + 1];
+    Running* batch = running;
+    batch->name = copyString(file, stepCheckStartBatch);
+    batch->lines = 0;
+    openBatch(batch->name.view());
     LineResult result;
-    while (!stopped && runNextLine(result)) {
-        ++lines;
-        if (result.ran == Ran::program) wayBackProgram(result.name, name.view());
-        if (result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(name.view(), lines))) break;
-        if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-        if (++batchFiles > mostBatchFiles || (result.ran == Ran::called && depth == mostCallDepth)) {
-            stopped = true;
-            break;
+    for (;;) {
+        bool ended = stopped || !runNextLine(result);
+        if (!ended) {
+            ++batch->lines;
+            if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
+            ended = result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(batch->name.view(), batch->lines));
+        }
+        if (!ended) {
+            if (result.ran != Ran::batch && result.ran != Ran::called) continue;
+            if (++batchFiles > mostBatchFiles || (result.ran == Ran::called && batch == running + mostCallDepth)) {
+                stopped = true;
+                continue;
+            }
         }
         closeAll(stepCheckStartBatch);
-        if (result.ran == Ran::batch) {
-            name = copyString(result.name, stepCheckStartBatch);
-            lines = 0;
+        if (ended) {
+            batch->name = StringValue();
+            if (batch == running) return;
+            --batch;
         } else {
-            followBatch(result.name, static_cast<uint8_t>(depth + 1));
+            if (result.ran == Ran::called) ++batch;
+            batch->name = copyString(result.name, stepCheckStartBatch);
+            batch->lines = 0;
         }
-        openBatch(name.view());
-        skipLines(onlyChannel, lines, stepCheckStartBatch);
+        openBatch(batch->name.view());
+        skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
     }
-    closeAll(stepCheckStartBatch);
 }
 
 // The script's last line, the third answer, as DOS ran it from where the
@@ -217,7 +233,7 @@ void followBatch(TextView file, uint8_t depth) {
 void followWayBack(LineResult result) {
     if (result.ran == Ran::program) wayBackProgram(result.name, text(""));
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
-    if (batch) followBatch(result.name, 0);
+    if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
     } else if (!programRun) {
