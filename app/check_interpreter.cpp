@@ -37,6 +37,13 @@ FollowedDrive* changedEntry(char letter) {
     return entry;
 }
 
+// Appends text at out[length], upper-cased; false when it does not fit.
+bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
+    if (length + text.length > room) return false;
+    for (uint16_t i = 0; i < text.length; ++i) out[length++] = upperCase(text.bytes[i]);
+    return true;
+}
+
 // The drive's current folder as the hand-over has it at this point; nullptr
 // for a drive DOS does not know.
 FollowedDrive* followedDrive(char letter) {
@@ -54,13 +61,6 @@ FollowedDrive* followedDrive(char letter) {
         entry->folder[length++] = upperCase(dos.folder.bytes[i]);
     entry->length = static_cast<uint8_t>(length);
     return entry;
-}
-
-// Appends text at out[length], upper-cased; false when it does not fit.
-bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
-    if (length + text.length > room) return false;
-    for (uint16_t i = 0; i < text.length; ++i) out[length++] = upperCase(text.bytes[i]);
-    return true;
 }
 
 // The folder a path names, from the current drive and folders, into `named`:
@@ -96,12 +96,19 @@ uint16_t nameFolder(TextView path) {
     return length;
 }
 
+// The folder, a '\' unless it is a root, and the name, upper-cased, into
+// `found`; false when that is too long for a DOS path.
+bool nameFile(TextView folder, TextView name) {
+    foundLength = 0;
+    return append(found, foundLength, longestFile, folder) &&
+           (folder.length == 3 || append(found, foundLength, longestFile, text("\\"))) &&
+           append(found, foundLength, longestFile, name);
+}
+
 // Whether DOS finds the folder: any answer but "path not found" for a name in it.
 bool exists(TextView folder, Location at) {
-    foundLength = 0;
-    append(found, foundLength, longestFile, folder);
-    if (folder.length > 3) append(found, foundLength, longestFile, text("\\"));
-    append(found, foundLength, longestFile, text("OUTPOST.CFG"));
+    static_assert(longestFile >= longestFolder + sizeof "\\OUTPOST.CFG" - 1, "a folder has room for the name");
+    (void)nameFile(folder, text("OUTPOST.CFG"));
     return probeFile(viewOf(found, foundLength), ProbeAccess::read, at) != errorPathNotFound;
 }
 
@@ -116,11 +123,7 @@ Kind findIn(TextView folder, const DosPath& name, Location at) {
     for (uint8_t kind = 0; kind < 3; ++kind) {
         TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
         if (!sameName(extension, extensions[kind])) continue;
-        foundLength = 0;
-        append(found, foundLength, longestFile, folder);
-        if (folder.bytes[folder.length - 1] != '\\') append(found, foundLength, longestFile, text("\\"));
-        if (append(found, foundLength, longestFile, name.name) &&
-            append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+        if (nameFile(folder, name.name) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
             return kind == 2 ? Kind::batch : Kind::program;
     }
