@@ -37,35 +37,37 @@ enum Trap : uint8_t {
     trapNoMainProgram,
     trapDropFileRefused,
 };
-constexpr const char* trapTexts[] = {
-    "no OUTPOST.CFG: set up",
-    "OUTPOST.CFG read-only",
-    "OUTPOST.CFG short: set up",
-    "no folder ",
-    "OUTPOST.BAT read-only in ",
-    "OUTPOST.BAT is a folder in ",
-    "no BBS program for ",
-    "runs first: ",
-    "BBS is the main board's: ",
-    "in the board: ",
-    "way back goes to ",
-    "no start batch ",
-    "runs OUTPOST: ",
-    "way back runs 2nd board: ",
-    "starts no program: ",
-    "DOOR.SYS gives error",
-};
-static_assert(sizeof trapTexts / sizeof trapTexts[0] == trapDropFileRefused + 1, "a text for every trap");
+// One after another, each ended by its '\0': no table of addresses.
+constexpr char trapTexts[] =
+    "no OUTPOST.CFG: set up\0"
+    "OUTPOST.CFG read-only\0"
+    "OUTPOST.CFG short: set up\0"
+    "no folder \0"
+    "OUTPOST.BAT read-only in \0"
+    "OUTPOST.BAT is a folder in \0"
+    "no BBS program for \0"
+    "runs first: \0"
+    "BBS is the main board's: \0"
+    "in the board: \0"
+    "way back goes to \0"
+    "no start batch \0"
+    "runs OUTPOST: \0"
+    "way back runs 2nd board: \0"
+    "starts no program: \0"
+    "DOOR.SYS gives error\0";
+constexpr int trapCount = trapDropFileRefused + 1;
 
 constexpr bool eachFitsBesideTrap() {
-    for (const char* text : trapTexts) {
-        int length = 0;
-        while (text[length] != '\0') ++length;
+    int count = 0;
+    for (int at = 0, length = 0; at < static_cast<int>(sizeof trapTexts) - 1; ++at, ++length) {
+        if (trapTexts[at] != '\0') continue;
         if (length > 40 - 6) return false;
+        ++count;
+        length = -1;
     }
-    return true;
+    return count == trapCount;
 }
-static_assert(eachFitsBesideTrap(), "\"Trap: \" and each text fit one row of 40 columns");
+static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each fit one row of 40 columns");
 
 bool trapFound;
 
@@ -84,7 +86,9 @@ void printLine(TextView first, TextView second) {
 void reportTrap(Trap trap, TextView name) {
     trapFound = true;
     printText(text("Trap: "));
-    printLine(textOf(trapTexts[trap]), name);
+    const char* trapText = trapTexts;
+    for (; trap != 0; trap = static_cast<Trap>(trap - 1)) trapText += textOf(trapText).length + 1;
+    printLine(textOf(trapText), name);
 }
 
 [[noreturn]] void endCheck() {
