@@ -183,6 +183,11 @@ TextView currentFolder() {
     return viewOf(entry->folder, entry->length);
 }
 
+TextView fileInCurrentFolder(TextView name) {
+    (void)nameFile(currentFolder(), name);  // a folder has room for an 8.3 name
+    return viewOf(found, foundLength);
+}
+
 bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
     if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;

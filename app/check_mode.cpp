@@ -291,11 +291,9 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
 
 // OUTPOST.BAT in the second board's folder, which the launch creates anew.
 void checkScriptCanBeWritten() {
-    TextView folder = currentFolder();
-    StringValue script = concatStrings(folder, folder.length > 3 ? text("\\OUTPOST.BAT") : text("OUTPOST.BAT"),
-                                       stepCheckSecondBoard);
-    if (probeFile(script.view(), ProbeAccess::readWrite, stepCheckSecondBoard) != errorAccessDenied) return;
-    bool readOnly = probeFile(script.view(), ProbeAccess::read, stepCheckSecondBoard) == errorNone;
+    TextView script = fileInCurrentFolder(text("OUTPOST.BAT"));
+    if (probeFile(script, ProbeAccess::readWrite, stepCheckSecondBoard) != errorAccessDenied) return;
+    bool readOnly = probeFile(script, ProbeAccess::read, stepCheckSecondBoard) == errorNone;
     reportTrap(readOnly ? trapScriptReadOnly : trapScriptFolder, currentFolder());
 }
 
