@@ -11,8 +11,7 @@ namespace {
 constexpr uint16_t longestFolder = 80;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
-// A drive's current folder: as the launch or a CD line has changed it, or as
-// DOS has it now (47h). Four changed drives are enough for the two boards'
+// A drive's current folder as the launch or a CD line has changed it. Four changed drives are enough for the two boards'
 // and two more; a fifth takes the last entry.
 struct FollowedDrive {
     char letter;  // '\0': free
@@ -20,10 +19,10 @@ struct FollowedDrive {
     char folder[longestFolder];
 };
 FollowedDrive changed[4];
-FollowedDrive asked;
 char drive;
 
-// The results of the last look: a folder named, and the file found.
+// The results of the last look: a folder named (or a drive's, as DOS gave it),
+// and the file found.
 char named[longestFolder];
 char found[longestFile];
 uint16_t foundLength;
@@ -44,23 +43,21 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     return true;
 }
 
-// The drive's current folder as the hand-over has it at this point; nullptr
-// for a drive DOS does not know.
-FollowedDrive* followedDrive(char letter) {
+// The drive's current folder as the hand-over has it at this point: as a
+// change followed here left it, else as DOS has it now, then put in `named`;
+// empty for a drive DOS does not know.
+TextView followedFolder(char letter) {
     FollowedDrive* entry = changedEntry(letter);
-    if (entry->letter == letter) return entry;
+    if (entry->letter == letter) return viewOf(entry->folder, entry->length);
     DriveFolder dos = currentFolderOf(letter);
-    if (!dos.known) return nullptr;
-    entry = &asked;
-    entry->letter = letter;
-    entry->folder[0] = letter;
-    entry->folder[1] = ':';
-    entry->folder[2] = '\\';
+    if (!dos.known) return text("");
+    named[0] = letter;
+    named[1] = ':';
+    named[2] = '\\';
     uint16_t length = 3;
     for (uint16_t i = 0; i < dos.folder.length && length < longestFolder; ++i)
-        entry->folder[length++] = upperCase(dos.folder.bytes[i]);
-    entry->length = static_cast<uint8_t>(length);
-    return entry;
+        named[length++] = upperCase(dos.folder.bytes[i]);
+    return viewOf(named, length);
 }
 
 // The folder a path names, from the current drive and folders, into `named`:
@@ -71,11 +68,11 @@ uint16_t nameFolder(TextView path) {
     char letter = driveOf(path, drive);
     const char* at = path.bytes + (driveOf(path, '\0') != '\0' ? 2 : 0);
     const char* end = path.bytes + path.length;
-    FollowedDrive* base = followedDrive(letter);
-    if (base == nullptr) return 0;
+    TextView base = followedFolder(letter);
+    if (base.length == 0) return 0;
     uint16_t length = 3;
-    if (at == end || !isPathSeparator(*at)) length = base->length;
-    for (uint16_t i = 0; i < length; ++i) named[i] = base->folder[i];
+    if (at == end || !isPathSeparator(*at)) length = base.length;
+    for (uint16_t i = 0; i < length; ++i) named[i] = base.bytes[i];  // `named` itself, when DOS was asked
     while (at != end) {
         const char* part = at;
         while (at != end && !isPathSeparator(*at)) ++at;
@@ -178,10 +175,7 @@ void startInterpreter() {
     drive = currentDriveLetter();
 }
 
-TextView currentFolder() {
-    FollowedDrive* entry = followedDrive(drive);
-    return viewOf(entry->folder, entry->length);
-}
+TextView currentFolder() { return followedFolder(drive); }
 
 TextView fileInCurrentFolder(TextView name) {
     (void)nameFile(currentFolder(), name);  // a folder has room for an 8.3 name
@@ -207,7 +201,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
     switch (command.kind) {
         case CommandKind::changeDir: return changeFolder(command.argument, at);
         case CommandKind::drive:
-            if (followedDrive(upperCase(command.word.bytes[0])) == nullptr) {
+            if (followedFolder(upperCase(command.word.bytes[0])).length == 0) {
                 result.ran = Ran::changeFailed;
             } else {
                 drive = upperCase(command.word.bytes[0]);
