@@ -125,7 +125,6 @@ struct Kept {
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
 Kept secondBoard;   // the program the script's BBS line starts from the board's folder; empty for none
-Kept jumpLabel;     // the label of the GOTO under way
 
 // What the hand-over's way back has met so far.
 bool wayBack;        // past the script's "outpost" line
@@ -165,24 +164,24 @@ void wayBackProgram(TextView file, TextView batch) {
 
 void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
 
-// The next line of the batch file on the channel, run; false at its end.
-bool runNextLine(LineResult& result) {
+// The next line of the batch file on the channel, into `line`, run; false
+// at its end. A GOTO's label is a look into `line`.
+bool runNextLine(StringValue& line, LineResult& result) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > mostLines) return false;
-    StringValue line = readLine(onlyChannel, stepCheckStartBatch);
+    line = readLine(onlyChannel, stepCheckStartBatch);
     result = runLine(line.view(), true, stepCheckStartBatch);
-    if (result.ran == Ran::jump) jumpLabel.keep(result.name);
     return true;
 }
 
 // Lines run from the start of the open batch file up to and with the label's
 // line; false when none has it (DOS ends the batch file there). Kept out of
 // followBatch, so that the line it parses is on the stack only while it runs.
-__attribute__((noinline)) bool findLabel(TextView name, uint16_t& lines) {
+__attribute__((noinline)) bool findLabel(TextView name, TextView label, uint16_t& lines) {
     closeAll(stepCheckStartBatch);
     openBatch(name);
     for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
         ++lines;
-        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), jumpLabel.view())) return true;
+        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), label)) return true;
     }
     return false;
 }
@@ -202,13 +201,14 @@ void followBatch(TextView file) {
     batch->name = copyString(file, stepCheckStartBatch);
     batch->lines = 0;
     openBatch(batch->name.view());
+    StringValue line;
     LineResult result;
     for (;;) {
-        bool ended = stopped || !runNextLine(result);
+        bool ended = stopped || !runNextLine(line, result);
         if (!ended) {
             ++batch->lines;
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
-            ended = result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(batch->name.view(), batch->lines));
+            ended = result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
         }
         if (!ended) {
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
