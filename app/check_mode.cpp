@@ -174,9 +174,8 @@ bool runNextLine(StringValue& line, LineResult& result) {
 }
 
 // Lines run from the start of the open batch file up to and with the label's
-// line; false when none has it (DOS ends the batch file there). Kept out of
-// followBatch, so that the line it parses is on the stack only while it runs.
-__attribute__((noinline)) bool findLabel(TextView name, TextView label, uint16_t& lines) {
+// line; false when none has it (DOS ends the batch file there).
+bool findLabel(TextView name, TextView label, uint16_t& lines) {
     closeAll(stepCheckStartBatch);
     openBatch(name);
     for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {

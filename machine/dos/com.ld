@@ -7,7 +7,7 @@ ENTRY(_start)
 
 /* The stack below the top of memory: 768 bytes for the program's own calls
    (a check that follows batch files CALLed as deep as it goes uses the most,
-   about 550; bench.sh prints the deepest use of a launch and a setup, and the
+   about 600; bench.sh prints the deepest use of a launch and a setup, and the
    scripted memory guard fails a run that leaves less than 512 bytes
    untouched), and 512 for the BIOS, DOS and resident programs whose
    interrupts run on it. */
