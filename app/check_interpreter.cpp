@@ -65,8 +65,9 @@ TextView followedFolder(char letter) {
 // taken, each name without its trailing blanks (DOS drops them). Length 0:
 // none (no such drive, ".." above a root, too long).
 uint16_t nameFolder(TextView path) {
-    char letter = driveOf(path, drive);
-    const char* at = path.bytes + (driveOf(path, '\0') != '\0' ? 2 : 0);
+    char letter = driveOf(path, '\0');
+    const char* at = path.bytes + (letter != '\0' ? 2 : 0);
+    if (letter == '\0') letter = drive;
     const char* end = path.bytes + path.length;
     TextView base = followedFolder(letter);
     if (base.length == 0) return 0;
@@ -185,7 +186,7 @@ TextView fileInCurrentFolder(TextView name) {
 bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
     if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
-    drive = driveOf(folder, drive);
+    drive = named[0];  // the drive of the folder just changed to
     return true;
 }
 
