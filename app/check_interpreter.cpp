@@ -201,13 +201,15 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
     LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
         case CommandKind::changeDir: return changeFolder(command.argument, at);
-        case CommandKind::drive:
-            if (followedFolder(upperCase(command.word.bytes[0])).length == 0) {
+        case CommandKind::drive: {
+            char letter = upperCase(command.word.bytes[0]);
+            if (followedFolder(letter).length == 0) {
                 result.ran = Ran::changeFailed;
             } else {
-                drive = upperCase(command.word.bytes[0]);
+                drive = letter;
             }
             return result;
+        }
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
         case CommandKind::exit: result.ran = Ran::end; return result;
         case CommandKind::external: {
