@@ -11,8 +11,9 @@ namespace {
 constexpr uint16_t longestFolder = 80;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
-// A drive's current folder as the launch or a CD line has changed it. Four changed drives are enough for the two boards'
-// and two more; a fifth takes the last entry.
+// A drive's current folder as the launch or a CD line has changed it. Four
+// changed drives are enough for the two boards' and two more; a fifth takes
+// the last entry.
 struct FollowedDrive {
     char letter;  // '\0': free
     uint8_t length;

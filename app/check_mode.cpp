@@ -126,14 +126,17 @@ struct Kept {
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
 Kept secondBoard;   // the program the script's BBS line starts from the board's folder; empty for none
 
-// What the hand-over's way back has met so far.
-bool wayBack;        // past the script's "outpost" line
-bool backMissed;     // a CD or drive line of the way back refused
-bool programRun;     // the way back has started a program
-bool stopped;        // the way back ends here: round again, or too deep
-TextView answer;     // the third answer
-uint8_t batchFiles;  // batch files entered on the way back
-uint16_t linesRun;   // lines of them run
+// What the hand-over's way back has met so far, all cleared at once.
+struct WayBack {
+    bool started;        // past the script's "outpost" line
+    bool missed;         // a CD or drive line of the way back refused
+    bool programRun;     // the way back has started a program
+    bool stopped;        // the way back ends here: round again, or too deep
+    uint8_t batchFiles;  // batch files entered on the way back
+    uint16_t linesRun;   // lines of them run
+};
+WayBack way;
+TextView answer;  // the third answer
 
 // A start batch that runs itself, or batch files that run each other, would
 // never end: the walk stops after these.
@@ -152,10 +155,10 @@ bool inFolder(TextView file, TextView folder) {
 // OUTPOST.BAT's own line): OUTPOST sends the caller round again; the second
 // board's program leaves the main board down.
 void wayBackProgram(TextView file, TextView batch) {
-    programRun = true;
+    way.programRun = true;
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, batch.length != 0 ? batch : file);
-        stopped = true;
+        way.stopped = true;
     } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
         reportTrap(trapBackToSecond, file);
         secondBoard.length = 0;
@@ -167,7 +170,7 @@ void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength
 // The next line of the batch file on the channel, into `line`, run; false
 // at its end. A GOTO's label is a look into `line`.
 bool runNextLine(StringValue& line, LineResult& result) {
-    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > mostLines) return false;
+    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
     line = readLine(onlyChannel, stepCheckStartBatch);
     result = runLine(line.view(), true, stepCheckStartBatch);
     return true;
@@ -203,16 +206,17 @@ void followBatch(TextView file) {
     StringValue line;
     LineResult result;
     for (;;) {
-        bool ended = stopped || !runNextLine(line, result);
+        bool ended = way.stopped || !runNextLine(line, result);
         if (!ended) {
             ++batch->lines;
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
-            ended = result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
+            ended = result.ran == Ran::end ||
+                    (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
         }
         if (!ended) {
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-            if (++batchFiles > mostBatchFiles || (result.ran == Ran::called && batch == running + mostCallDepth)) {
-                stopped = true;
+            if (++way.batchFiles > mostBatchFiles || (result.ran == Ran::called && batch == running + mostCallDepth)) {
+                way.stopped = true;
                 continue;
             }
         }
@@ -239,7 +243,7 @@ void followWayBack(LineResult result) {
     if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
-    } else if (!programRun) {
+    } else if (!way.programRun) {
         reportTrap(trapNoMainProgram, answer);
     }
 }
@@ -271,20 +275,22 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (role == ScriptRole::wayBack && !backMissed && !stringsEqual(currentFolder(), here.view()))
+    if (role == ScriptRole::wayBack && !way.missed && !stringsEqual(currentFolder(), here.view()))
         reportTrap(trapBackElsewhere, currentFolder());
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
-    Location at = role == ScriptRole::wayBack ? stepCheckStartBatch : wayBack ? stepCheckWayBack : stepCheckSecondBoard;
+    Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
+                  : way.started                ? stepCheckWayBack
+                                               : stepCheckSecondBoard;
     LineResult result = runLine(line, role != ScriptRole::restart, at);
     if (role == ScriptRole::boardStart) followBoardStart(result);
     if (role == ScriptRole::wayBack) followWayBack(result);
     if (role == ScriptRole::restart) {
         if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
-        wayBack = true;
+        way.started = true;
     }
-    if (wayBack && result.ran == Ran::changeFailed) {
+    if (way.started && result.ran == Ran::changeFailed) {
         reportTrap(trapNoFolder, result.name);
-        backMissed = true;
+        way.missed = true;
     }
 }
 
@@ -299,9 +305,7 @@ void checkScriptCanBeWritten() {
 void checkHandOver(LaunchInputs& inputs) {
     startInterpreter();
     secondBoard.length = 0;
-    wayBack = backMissed = programRun = stopped = false;
-    batchFiles = 0;
-    linesRun = 0;
+    way = WayBack{};
     scriptLineLength = 0;
     here.keep(currentFolder());
     answer = inputs.callerBatch.view();
