@@ -114,27 +114,26 @@ bool exists(TextView folder, Location at) {
 // The extensions DOS tries for a command, in its order: two programs, then a batch file.
 const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 
-enum class Kind : uint8_t { none, program, batch };
-
 // name with each extension DOS would try in `folder` (only its own, when it
-// has one): the kind of the first that opens, left in `found`.
-Kind findIn(TextView folder, const DosPath& name, Location at) {
+// has one): program or batch for the first that opens, left in `found`;
+// notFound when none does.
+Ran findIn(TextView folder, const DosPath& name, Location at) {
     for (uint8_t kind = 0; kind < 3; ++kind) {
         TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
         if (!sameName(extension, extensions[kind])) continue;
         if (nameFile(folder, name.name) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
-            return kind == 2 ? Kind::batch : Kind::program;
+            return kind == 2 ? Ran::batch : Ran::program;
     }
-    return Kind::none;
+    return Ran::notFound;
 }
 
 // A command as the interpreter searches it now: a name with a drive or a
 // folder only there; any other in the current folder, then in each folder of
 // the PATH as this line sees it (an empty entry is passed over).
-Kind findCommand(TextView word, bool alongPath, Location at) {
+Ran findCommand(TextView word, bool alongPath, Location at) {
     DosPath name = parseDosPath(word);
-    if (name.name.length == 0) return Kind::none;
+    if (name.name.length == 0) return Ran::notFound;
     bool placed = name.drive != '\0' || name.folder.length != 0;
     TextView where = placed ? TextView{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)} : text(".");
     TextView path = alongPath && !placed ? commandSearchPath() : text("");
@@ -143,10 +142,10 @@ Kind findCommand(TextView word, bool alongPath, Location at) {
     for (;;) {
         uint16_t length = where.length != 0 ? nameFolder(where) : 0;
         if (length != 0) {
-            Kind kind = findIn(viewOf(named, length), name, at);
-            if (kind != Kind::none) return kind;
+            Ran ran = findIn(viewOf(named, length), name, at);
+            if (ran != Ran::notFound) return ran;
         }
-        if (rest >= pathEnd) return Kind::none;
+        if (rest >= pathEnd) return Ran::notFound;
         const char* entry = rest;
         while (rest != pathEnd && *rest != ';') ++rest;
         where = TextView{entry, static_cast<uint16_t>(rest - entry)};
@@ -214,11 +213,8 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
         case CommandKind::exit: result.ran = Ran::end; return result;
         case CommandKind::external: {
-            Kind kind = findCommand(command.word, alongPath, at);
-            result.ran = kind == Kind::none      ? Ran::notFound
-                         : kind == Kind::program ? Ran::program
-                         : called                ? Ran::called
-                                                 : Ran::batch;
+            result.ran = findCommand(command.word, alongPath, at);
+            if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);
             return result;
         }
