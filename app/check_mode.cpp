@@ -151,13 +151,13 @@ bool inFolder(TextView file, TextView folder) {
     return stringsEqual(TextView{file.bytes, length}, folder);
 }
 
-// A program the way back starts, run from the batch file `batch` (empty for
-// OUTPOST.BAT's own line): OUTPOST sends the caller round again; the second
-// board's program leaves the main board down.
-void wayBackProgram(TextView file, TextView batch) {
+// A program the way back starts, run from the batch file `from` (the program
+// itself for OUTPOST.BAT's own line): OUTPOST sends the caller round again;
+// the second board's program leaves the main board down.
+void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
-        reportTrap(trapRunsOutpost, batch.length != 0 ? batch : file);
+        reportTrap(trapRunsOutpost, from);
         way.stopped = true;
     } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
         reportTrap(trapBackToSecond, file);
@@ -238,7 +238,7 @@ void followBatch(TextView file) {
 // The script's last line, the third answer, as DOS ran it from where the
 // way back has brought the caller.
 void followWayBack(LineResult result) {
-    if (result.ran == Ran::program) wayBackProgram(result.name, text(""));
+    if (result.ran == Ran::program) wayBackProgram(result.name, result.name);
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
     if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
