@@ -193,6 +193,7 @@ bool findLabel(TextView name, TextView label, uint16_t& lines) {
 // one CALLed followed and then the one that CALLed it read on from the line
 // after. Each batch file under way keeps its name and the lines it has run
 // here, not in a call of its own: the stack stays as shallow as one level.
+// A name is given back when its entry is used again, or at the end.
 void followBatch(TextView file) {
     struct Running {
         StringValue name;
@@ -222,7 +223,6 @@ void followBatch(TextView file) {
         }
         closeAll(stepCheckStartBatch);
         if (ended) {
-            batch->name = StringValue();
             if (batch == running) return;
             --batch;
         } else {
