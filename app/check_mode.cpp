@@ -201,27 +201,10 @@ void followBatch(TextView file) {
     };
     Running running[mostCallDepth + 1];
     Running* batch = running;
-    batch->name = copyString(file, stepCheckStartBatch);
-    batch->lines = 0;
-    openBatch(batch->name.view());
     StringValue line;
-    LineResult result;
+    LineResult result{Ran::batch, file};  // the line that entered the first
+    bool ended = false;
     for (;;) {
-        bool ended = way.stopped || !runNextLine(line, result);
-        if (!ended) {
-            ++batch->lines;
-            if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
-            ended = result.ran == Ran::end ||
-                    (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
-        }
-        if (!ended) {
-            if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-            if (++way.batchFiles > mostBatchFiles || (result.ran == Ran::called && batch == running + mostCallDepth)) {
-                way.stopped = true;
-                continue;
-            }
-        }
-        closeAll(stepCheckStartBatch);
         if (ended) {
             if (batch == running) return;
             --batch;
@@ -232,6 +215,20 @@ void followBatch(TextView file) {
         }
         openBatch(batch->name.view());
         skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
+        for (;;) {
+            ended = way.stopped || !runNextLine(line, result);
+            if (ended) break;
+            ++batch->lines;
+            if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
+            ended = result.ran == Ran::end ||
+                    (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
+            if (ended) break;
+            if (result.ran != Ran::batch && result.ran != Ran::called) continue;
+            if (++way.batchFiles <= mostBatchFiles && (result.ran == Ran::batch || batch != running + mostCallDepth))
+                break;
+            way.stopped = true;
+        }
+        closeAll(stepCheckStartBatch);
     }
 }
 
