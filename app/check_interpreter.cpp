@@ -24,7 +24,7 @@ char drive;
 
 // The results of the last look: a folder named (or a drive's, as DOS gave it),
 // and the file found.
-char named[longestFolder];
+char named[longestFolder + 1];  // and a '\' that nameFolder may set beyond
 char found[longestFile];
 uint16_t foundLength;
 
@@ -89,7 +89,8 @@ uint16_t nameFolder(TextView path) {
             if (length > 3) --length;
             continue;
         }
-        if (length > 3 && !append(named, length, longestFolder, text("\\"))) return 0;
+        // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
+        if (length > 3) named[length++] = '\\';
         if (!append(named, length, longestFolder, TextView{part, size})) return 0;
     }
     return length;
