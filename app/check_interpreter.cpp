@@ -11,20 +11,20 @@ namespace {
 constexpr uint16_t longestFolder = 80;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
-// A drive's current folder: as the launch or a CD line has changed it, or as
-// DOS has it now (47h). Four changed drives are enough for the two boards'
-// and two more; a fifth takes the last entry.
+// A drive's current folder as the launch or a CD line has changed it. Four
+// changed drives are enough for the two boards' and two more; a fifth takes
+// the last entry.
 struct FollowedDrive {
     char letter;  // '\0': free
     uint8_t length;
     char folder[longestFolder];
 };
 FollowedDrive changed[4];
-FollowedDrive asked;
 char drive;
 
-// The results of the last look: a folder named, and the file found.
-char named[longestFolder];
+// The results of the last look: a folder named (or a drive's, as DOS gave it),
+// and the file found.
+char named[longestFolder + 1];  // and a '\' that nameFolder may set beyond
 char found[longestFile];
 uint16_t foundLength;
 
@@ -37,25 +37,6 @@ FollowedDrive* changedEntry(char letter) {
     return entry;
 }
 
-// The drive's current folder as the hand-over has it at this point; nullptr
-// for a drive DOS does not know.
-FollowedDrive* followedDrive(char letter) {
-    FollowedDrive* entry = changedEntry(letter);
-    if (entry->letter == letter) return entry;
-    DriveFolder dos = currentFolderOf(letter);
-    if (!dos.known) return nullptr;
-    entry = &asked;
-    entry->letter = letter;
-    entry->folder[0] = letter;
-    entry->folder[1] = ':';
-    entry->folder[2] = '\\';
-    uint16_t length = 3;
-    for (uint16_t i = 0; i < dos.folder.length && length < longestFolder; ++i)
-        entry->folder[length++] = upperCase(dos.folder.bytes[i]);
-    entry->length = static_cast<uint8_t>(length);
-    return entry;
-}
-
 // Appends text at out[length], upper-cased; false when it does not fit.
 bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     if (length + text.length > room) return false;
@@ -63,19 +44,37 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     return true;
 }
 
+// The drive's current folder as the hand-over has it at this point: as a
+// change followed here left it, else as DOS has it now, then put in `named`;
+// empty for a drive DOS does not know.
+TextView followedFolder(char letter) {
+    FollowedDrive* entry = changedEntry(letter);
+    if (entry->letter == letter) return viewOf(entry->folder, entry->length);
+    DriveFolder dos = currentFolderOf(letter);
+    if (!dos.known) return text("");
+    named[0] = letter;
+    named[1] = ':';
+    named[2] = '\\';
+    uint16_t length = 3;
+    for (uint16_t i = 0; i < dos.folder.length && length < longestFolder; ++i)
+        named[length++] = upperCase(dos.folder.bytes[i]);
+    return viewOf(named, length);
+}
+
 // The folder a path names, from the current drive and folders, into `named`:
 // drive, then from the root or from that drive's current folder, "." and ".."
 // taken, each name without its trailing blanks (DOS drops them). Length 0:
 // none (no such drive, ".." above a root, too long).
 uint16_t nameFolder(TextView path) {
-    char letter = driveOf(path, drive);
-    const char* at = path.bytes + (driveOf(path, '\0') != '\0' ? 2 : 0);
+    char letter = driveOf(path, '\0');
+    const char* at = path.bytes + (letter != '\0' ? 2 : 0);
+    if (letter == '\0') letter = drive;
     const char* end = path.bytes + path.length;
-    FollowedDrive* base = followedDrive(letter);
-    if (base == nullptr) return 0;
+    TextView base = followedFolder(letter);
+    if (base.length == 0) return 0;
     uint16_t length = 3;
-    if (at == end || !isPathSeparator(*at)) length = base->length;
-    for (uint16_t i = 0; i < length; ++i) named[i] = base->folder[i];
+    if (at == end || !isPathSeparator(*at)) length = base.length;
+    for (uint16_t i = 0; i < length; ++i) named[i] = base.bytes[i];  // `named` itself, when DOS was asked
     while (at != end) {
         const char* part = at;
         while (at != end && !isPathSeparator(*at)) ++at;
@@ -90,49 +89,52 @@ uint16_t nameFolder(TextView path) {
             if (length > 3) --length;
             continue;
         }
-        if (length > 3 && !append(named, length, longestFolder, text("\\"))) return 0;
+        // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
+        if (length > 3) named[length++] = '\\';
         if (!append(named, length, longestFolder, TextView{part, size})) return 0;
     }
     return length;
 }
 
+// The folder, a '\' unless it is a root, and the name, upper-cased, into
+// `found`; false when that is too long for a DOS path.
+bool nameFile(TextView folder, TextView name) {
+    foundLength = 0;
+    return append(found, foundLength, longestFile, folder) &&
+           (folder.length == 3 || append(found, foundLength, longestFile, text("\\"))) &&
+           append(found, foundLength, longestFile, name);
+}
+
 // Whether DOS finds the folder: any answer but "path not found" for a name in it.
 bool exists(TextView folder, Location at) {
-    foundLength = 0;
-    append(found, foundLength, longestFile, folder);
-    if (folder.length > 3) append(found, foundLength, longestFile, text("\\"));
-    append(found, foundLength, longestFile, text("OUTPOST.CFG"));
+    static_assert(longestFile >= longestFolder + sizeof "\\OUTPOST.CFG" - 1, "a folder has room for the name");
+    (void)nameFile(folder, text("OUTPOST.CFG"));
     return probeFile(viewOf(found, foundLength), ProbeAccess::read, at) != errorPathNotFound;
 }
 
 // The extensions DOS tries for a command, in its order: two programs, then a batch file.
 const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 
-enum class Kind : uint8_t { none, program, batch };
-
 // name with each extension DOS would try in `folder` (only its own, when it
-// has one): the kind of the first that opens, left in `found`.
-Kind findIn(TextView folder, const DosPath& name, Location at) {
+// has one): program or batch for the first that opens, left in `found`;
+// notFound when none does.
+Ran findIn(TextView folder, const DosPath& name, Location at) {
     for (uint8_t kind = 0; kind < 3; ++kind) {
         TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
         if (!sameName(extension, extensions[kind])) continue;
-        foundLength = 0;
-        append(found, foundLength, longestFile, folder);
-        if (folder.bytes[folder.length - 1] != '\\') append(found, foundLength, longestFile, text("\\"));
-        if (append(found, foundLength, longestFile, name.name) &&
-            append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+        if (nameFile(folder, name.name) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
-            return kind == 2 ? Kind::batch : Kind::program;
+            return kind == 2 ? Ran::batch : Ran::program;
     }
-    return Kind::none;
+    return Ran::notFound;
 }
 
 // A command as the interpreter searches it now: a name with a drive or a
 // folder only there; any other in the current folder, then in each folder of
 // the PATH as this line sees it (an empty entry is passed over).
-Kind findCommand(TextView word, bool alongPath, Location at) {
+Ran findCommand(TextView word, bool alongPath, Location at) {
     DosPath name = parseDosPath(word);
-    if (name.name.length == 0) return Kind::none;
+    if (name.name.length == 0) return Ran::notFound;
     bool placed = name.drive != '\0' || name.folder.length != 0;
     TextView where = placed ? TextView{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)} : text(".");
     TextView path = alongPath && !placed ? commandSearchPath() : text("");
@@ -141,10 +143,10 @@ Kind findCommand(TextView word, bool alongPath, Location at) {
     for (;;) {
         uint16_t length = where.length != 0 ? nameFolder(where) : 0;
         if (length != 0) {
-            Kind kind = findIn(viewOf(named, length), name, at);
-            if (kind != Kind::none) return kind;
+            Ran ran = findIn(viewOf(named, length), name, at);
+            if (ran != Ran::notFound) return ran;
         }
-        if (rest >= pathEnd) return Kind::none;
+        if (rest >= pathEnd) return Ran::notFound;
         const char* entry = rest;
         while (rest != pathEnd && *rest != ';') ++rest;
         where = TextView{entry, static_cast<uint16_t>(rest - entry)};
@@ -175,15 +177,17 @@ void startInterpreter() {
     drive = currentDriveLetter();
 }
 
-TextView currentFolder() {
-    FollowedDrive* entry = followedDrive(drive);
-    return viewOf(entry->folder, entry->length);
+TextView currentFolder() { return followedFolder(drive); }
+
+TextView fileInCurrentFolder(TextView name) {
+    (void)nameFile(currentFolder(), name);  // a folder has room for an 8.3 name
+    return viewOf(found, foundLength);
 }
 
 bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
     if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
-    drive = driveOf(folder, drive);
+    drive = named[0];  // the drive of the folder just changed to
     return true;
 }
 
@@ -198,21 +202,20 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
     LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
         case CommandKind::changeDir: return changeFolder(command.argument, at);
-        case CommandKind::drive:
-            if (followedDrive(upperCase(command.word.bytes[0])) == nullptr) {
+        case CommandKind::drive: {
+            char letter = upperCase(command.word.bytes[0]);
+            if (followedFolder(letter).length == 0) {
                 result.ran = Ran::changeFailed;
             } else {
-                drive = upperCase(command.word.bytes[0]);
+                drive = letter;
             }
             return result;
+        }
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
         case CommandKind::exit: result.ran = Ran::end; return result;
         case CommandKind::external: {
-            Kind kind = findCommand(command.word, alongPath, at);
-            result.ran = kind == Kind::none      ? Ran::notFound
-                         : kind == Kind::program ? Ran::program
-                         : called                ? Ran::called
-                                                 : Ran::batch;
+            result.ran = findCommand(command.word, alongPath, at);
+            if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);
             return result;
         }

@@ -17,6 +17,10 @@ void startInterpreter();
 // folder are the same text. Good until the next call here.
 TextView currentFolder();
 
+// "C:\HALBERD\OUTPOST.BAT": the name in the current folder, upper-cased.
+// Good until the next call here.
+TextView fileInCurrentFolder(TextView name);
+
 // The launch's own change to the second board's folder (DOS's 3Bh, then 0Eh
 // when the folder is on another drive than the current one); false, and
 // nothing changed, when DOS would refuse it: an empty name, or no such folder.

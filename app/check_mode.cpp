@@ -37,35 +37,37 @@ enum Trap : uint8_t {
     trapNoMainProgram,
     trapDropFileRefused,
 };
-constexpr const char* trapTexts[] = {
-    "no OUTPOST.CFG: set up",
-    "OUTPOST.CFG read-only",
-    "OUTPOST.CFG short: set up",
-    "no folder ",
-    "OUTPOST.BAT read-only in ",
-    "OUTPOST.BAT is a folder in ",
-    "no BBS program for ",
-    "runs first: ",
-    "BBS is the main board's: ",
-    "in the board: ",
-    "way back goes to ",
-    "no start batch ",
-    "runs OUTPOST: ",
-    "way back runs 2nd board: ",
-    "starts no program: ",
-    "DOOR.SYS gives error",
-};
-static_assert(sizeof trapTexts / sizeof trapTexts[0] == trapDropFileRefused + 1, "a text for every trap");
+// One after another, each ended by its '\0': no table of addresses.
+constexpr char trapTexts[] =
+    "no OUTPOST.CFG: set up\0"
+    "OUTPOST.CFG read-only\0"
+    "OUTPOST.CFG short: set up\0"
+    "no folder \0"
+    "OUTPOST.BAT read-only in \0"
+    "OUTPOST.BAT is a folder in \0"
+    "no BBS program for \0"
+    "runs first: \0"
+    "BBS is the main board's: \0"
+    "in the board: \0"
+    "way back goes to \0"
+    "no start batch \0"
+    "runs OUTPOST: \0"
+    "way back runs 2nd board: \0"
+    "starts no program: \0"
+    "DOOR.SYS gives error\0";
+constexpr int trapCount = trapDropFileRefused + 1;
 
 constexpr bool eachFitsBesideTrap() {
-    for (const char* text : trapTexts) {
-        int length = 0;
-        while (text[length] != '\0') ++length;
+    int count = 0;
+    for (int at = 0, length = 0; at < static_cast<int>(sizeof trapTexts) - 1; ++at, ++length) {
+        if (trapTexts[at] != '\0') continue;
         if (length > 40 - 6) return false;
+        ++count;
+        length = -1;
     }
-    return true;
+    return count == trapCount;
 }
-static_assert(eachFitsBesideTrap(), "\"Trap: \" and each text fit one row of 40 columns");
+static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each fit one row of 40 columns");
 
 bool trapFound;
 
@@ -84,7 +86,9 @@ void printLine(TextView first, TextView second) {
 void reportTrap(Trap trap, TextView name) {
     trapFound = true;
     printText(text("Trap: "));
-    printLine(textOf(trapTexts[trap]), name);
+    const char* trapText = trapTexts;
+    for (; trap != 0; trap = static_cast<Trap>(trap - 1)) trapText += textOf(trapText).length + 1;
+    printLine(textOf(trapText), name);
 }
 
 [[noreturn]] void endCheck() {
@@ -121,16 +125,18 @@ struct Kept {
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
 Kept secondBoard;   // the program the script's BBS line starts from the board's folder; empty for none
-Kept jumpLabel;     // the label of the GOTO under way
 
-// What the hand-over's way back has met so far.
-bool wayBack;        // past the script's "outpost" line
-bool backMissed;     // a CD or drive line of the way back refused
-bool programRun;     // the way back has started a program
-bool stopped;        // the way back ends here: round again, or too deep
-TextView answer;     // the third answer
-uint8_t batchFiles;  // batch files entered on the way back
-uint16_t linesRun;   // lines of them run
+// What the hand-over's way back has met so far, all cleared at once.
+struct WayBack {
+    bool started;        // past the script's "outpost" line
+    bool missed;         // a CD or drive line of the way back refused
+    bool programRun;     // the way back has started a program
+    bool stopped;        // the way back ends here: round again, or too deep
+    uint8_t batchFiles;  // batch files entered on the way back
+    uint16_t linesRun;   // lines of them run
+};
+WayBack way;
+TextView answer;  // the third answer
 
 // A start batch that runs itself, or batch files that run each other, would
 // never end: the walk stops after these.
@@ -145,14 +151,14 @@ bool inFolder(TextView file, TextView folder) {
     return stringsEqual(TextView{file.bytes, length}, folder);
 }
 
-// A program the way back starts, run from the batch file `batch` (empty for
-// OUTPOST.BAT's own line): OUTPOST sends the caller round again; the second
-// board's program leaves the main board down.
-void wayBackProgram(TextView file, TextView batch) {
-    programRun = true;
+// A program the way back starts, run from the batch file `from` (the program
+// itself for OUTPOST.BAT's own line): OUTPOST sends the caller round again;
+// the second board's program leaves the main board down.
+void wayBackProgram(TextView file, TextView from) {
+    way.programRun = true;
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
-        reportTrap(trapRunsOutpost, batch.length != 0 ? batch : file);
-        stopped = true;
+        reportTrap(trapRunsOutpost, from);
+        way.stopped = true;
     } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
         reportTrap(trapBackToSecond, file);
         secondBoard.length = 0;
@@ -161,66 +167,80 @@ void wayBackProgram(TextView file, TextView batch) {
 
 void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
 
-// The next line of the batch file on the channel, run; false at its end.
-bool runNextLine(LineResult& result) {
-    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > mostLines) return false;
-    StringValue line = readLine(onlyChannel, stepCheckStartBatch);
+// The next line of the batch file on the channel, into `line`, run; false
+// at its end. A GOTO's label is a look into `line`.
+bool runNextLine(StringValue& line, LineResult& result) {
+    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
+    line = readLine(onlyChannel, stepCheckStartBatch);
     result = runLine(line.view(), true, stepCheckStartBatch);
-    if (result.ran == Ran::jump) jumpLabel.keep(result.name);
     return true;
 }
 
 // Lines run from the start of the open batch file up to and with the label's
 // line; false when none has it (DOS ends the batch file there).
-bool findLabel(TextView name, uint16_t& lines) {
+bool findLabel(TextView name, TextView label, uint16_t& lines) {
     closeAll(stepCheckStartBatch);
     openBatch(name);
     for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
         ++lines;
-        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), jumpLabel.view())) return true;
+        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), label)) return true;
     }
     return false;
 }
 
 // A batch file of the way back, line by line as DOS runs it: programs
-// started, GOTO taken, a batch file run by name in its place, one CALLed
-// followed and then this one read on from the line after.
-void followBatch(TextView file, uint8_t depth) {
-    StringValue name = copyString(file, stepCheckStartBatch);
-    uint16_t lines = 0;
-    openBatch(name.view());
-    LineResult result;
-    while (!stopped && runNextLine(result)) {
-        ++lines;
-        if (result.ran == Ran::program) wayBackProgram(result.name, name.view());
-        if (result.ran == Ran::end || (result.ran == Ran::jump && !findLabel(name.view(), lines))) break;
-        if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-        if (++batchFiles > mostBatchFiles || (result.ran == Ran::called && depth == mostCallDepth)) {
-            stopped = true;
-            break;
+// started, GOTO taken, a batch file run by name in place of the one running,
+// one CALLed followed and then the one that CALLed it read on from the line
+// after. Each batch file under way keeps its name and the lines it has run
+// here, not in a call of its own: the stack stays as shallow as one level.
+// A name is given back when its entry is used again, or at the end.
+void followBatch(TextView file) {
+    struct Running {
+        StringValue name;
+        uint16_t lines;
+    };
+    Running running[mostCallDepth + 1];
+    Running* batch = running;
+    StringValue line;
+    LineResult result{Ran::batch, file};  // the line that entered the first
+    bool ended = false;
+    for (;;) {
+        if (ended) {
+            if (batch == running) return;
+            --batch;
+        } else {
+            if (result.ran == Ran::called) ++batch;
+            batch->name = copyString(result.name, stepCheckStartBatch);
+            batch->lines = 0;
+        }
+        openBatch(batch->name.view());
+        skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
+        for (;;) {
+            ended = way.stopped || !runNextLine(line, result);
+            if (ended) break;
+            ++batch->lines;
+            if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
+            ended = result.ran == Ran::end ||
+                    (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
+            if (ended) break;
+            if (result.ran != Ran::batch && result.ran != Ran::called) continue;
+            if (++way.batchFiles <= mostBatchFiles && (result.ran == Ran::batch || batch != running + mostCallDepth))
+                break;
+            way.stopped = true;
         }
         closeAll(stepCheckStartBatch);
-        if (result.ran == Ran::batch) {
-            name = copyString(result.name, stepCheckStartBatch);
-            lines = 0;
-        } else {
-            followBatch(result.name, static_cast<uint8_t>(depth + 1));
-        }
-        openBatch(name.view());
-        skipLines(onlyChannel, lines, stepCheckStartBatch);
     }
-    closeAll(stepCheckStartBatch);
 }
 
 // The script's last line, the third answer, as DOS ran it from where the
 // way back has brought the caller.
 void followWayBack(LineResult result) {
-    if (result.ran == Ran::program) wayBackProgram(result.name, text(""));
+    if (result.ran == Ran::program) wayBackProgram(result.name, result.name);
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
-    if (batch) followBatch(result.name, 0);
+    if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
-    } else if (!programRun) {
+    } else if (!way.programRun) {
         reportTrap(trapNoMainProgram, answer);
     }
 }
@@ -252,39 +272,37 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (role == ScriptRole::wayBack && !backMissed && !stringsEqual(currentFolder(), here.view()))
+    if (role == ScriptRole::wayBack && !way.missed && !stringsEqual(currentFolder(), here.view()))
         reportTrap(trapBackElsewhere, currentFolder());
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
-    Location at = role == ScriptRole::wayBack ? stepCheckStartBatch : wayBack ? stepCheckWayBack : stepCheckSecondBoard;
+    Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
+                  : way.started                ? stepCheckWayBack
+                                               : stepCheckSecondBoard;
     LineResult result = runLine(line, role != ScriptRole::restart, at);
     if (role == ScriptRole::boardStart) followBoardStart(result);
     if (role == ScriptRole::wayBack) followWayBack(result);
     if (role == ScriptRole::restart) {
         if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
-        wayBack = true;
+        way.started = true;
     }
-    if (wayBack && result.ran == Ran::changeFailed) {
+    if (way.started && result.ran == Ran::changeFailed) {
         reportTrap(trapNoFolder, result.name);
-        backMissed = true;
+        way.missed = true;
     }
 }
 
 // OUTPOST.BAT in the second board's folder, which the launch creates anew.
 void checkScriptCanBeWritten() {
-    TextView folder = currentFolder();
-    StringValue script = concatStrings(folder, folder.length > 3 ? text("\\OUTPOST.BAT") : text("OUTPOST.BAT"),
-                                       stepCheckSecondBoard);
-    if (probeFile(script.view(), ProbeAccess::readWrite, stepCheckSecondBoard) != errorAccessDenied) return;
-    bool readOnly = probeFile(script.view(), ProbeAccess::read, stepCheckSecondBoard) == errorNone;
+    TextView script = fileInCurrentFolder(text("OUTPOST.BAT"));
+    if (probeFile(script, ProbeAccess::readWrite, stepCheckSecondBoard) != errorAccessDenied) return;
+    bool readOnly = probeFile(script, ProbeAccess::read, stepCheckSecondBoard) == errorNone;
     reportTrap(readOnly ? trapScriptReadOnly : trapScriptFolder, currentFolder());
 }
 
 void checkHandOver(LaunchInputs& inputs) {
     startInterpreter();
     secondBoard.length = 0;
-    wayBack = backMissed = programRun = stopped = false;
-    batchFiles = 0;
-    linesRun = 0;
+    way = WayBack{};
     scriptLineLength = 0;
     here.keep(currentFolder());
     answer = inputs.callerBatch.view();

@@ -24,7 +24,10 @@ constexpr const char* leadingDelimiters = "@ \t,;=";  // from its second byte: b
 constexpr const char* wordEnders = " \t,;=/+\"<>|";
 constexpr const char* argumentEnders = " \t,;=<>|";
 
-bool isLetter(char c) { return upperCase(c) >= 'A' && upperCase(c) <= 'Z'; }
+bool isLetter(char c) {
+    char upper = upperCase(c);
+    return upper >= 'A' && upper <= 'Z';
+}
 
 // The kind of the internal command `letters` names, or external.
 CommandKind internalKind(TextView letters) {

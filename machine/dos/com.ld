@@ -5,13 +5,13 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The stack below the top of memory: 1 KB for the program's own calls (a
-   check that follows batch files CALLed as deep as it goes uses the most,
-   near 1 KB; bench.sh prints the deepest use of a launch and a setup, and the
+/* The stack below the top of memory: 768 bytes for the program's own calls
+   (a check that follows batch files CALLed as deep as it goes uses the most,
+   about 600; bench.sh prints the deepest use of a launch and a setup, and the
    scripted memory guard fails a run that leaves less than 512 bytes
    untouched), and 512 for the BIOS, DOS and resident programs whose
    interrupts run on it. */
-STACK_RESERVE = 0x600;
+STACK_RESERVE = 0x500;
 
 SECTIONS
 {

@@ -147,6 +147,19 @@ const std::vector<Install> installs = {
          put("C:\\HALBERD\\SETUP.BAT", dosLines({"ECHO ready", "C:", "CD \\"}));
      },
      0, {"No trap found."}},
+    {"a start batch that CALLs another and starts the board on the line after",
+     [] {
+         startBatchLines({"@ECHO OFF", "CALL SETUP", "BBS"});
+         put("C:\\HALBERD\\SETUP.BAT", dosLines({"ECHO ready"}));
+     },
+     0, {"No trap found."}},
+    {"a CALLed batch that CALLs a third, each read on from the line after",
+     [] {
+         startBatchLines({"@ECHO OFF", "CALL OUTER", "BBS"});
+         put("C:\\HALBERD\\OUTER.BAT", dosLines({"CALL INNER", "CD \\HALBERD"}));
+         put("C:\\HALBERD\\INNER.BAT", dosLines({"CD \\"}));
+     },
+     0, {"No trap found."}},
     {"a start batch that jumps over its hand-over lines",
      [] { startBatchLines({"@ECHO OFF", "GOTO start", ":handover", "HANDOVER", ":START", "BBS"}); }, 0,
      {"No trap found."}},
