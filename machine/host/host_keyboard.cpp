@@ -109,27 +109,41 @@ void restoreTerminal() {
     raw = 0;
 }
 
+// Whether `seen` ends with a cursor report, ESC [ row ; column R; if so, where
+// the report begins and the position it gives.
+bool endsWithCursorReport(const std::string& seen, std::size_t& start, int& row, int& column) {
+    if (seen.empty() || seen.back() != 'R') return false;
+    start = seen.rfind('\x1b');
+    if (start == std::string::npos) return false;
+    char end = 0;
+    int used = 0;
+    if (sscanf(seen.c_str() + start, "\x1b[%d;%d%c%n", &row, &column, &end, &used) != 3) return false;
+    return end == 'R' && start + static_cast<std::size_t>(used) == seen.size() && row >= 1 && column >= 1;
+}
+
 // Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R).
+// Keys typed before the answer, Esc and arrows among them, are kept for
+// nextKey in the order typed.
 bool queryCursor(int& row, int& column) {
     if (!raw) return false;
     fputs("\x1b[6n", stdout);
     fflush(stdout);
-    std::string reply;
-    std::deque<uint8_t> typedAhead;
+    std::string seen;
+    std::size_t reportStart = 0;
+    int reportRow = 0, reportColumn = 0;
+    bool answered = false;
     for (;;) {
         int byte = readByte(300);
         if (byte < 0) break;
-        if (reply.empty() && byte != 0x1B) {
-            typedAhead.push_back(static_cast<uint8_t>(byte));
-            continue;
-        }
-        reply += static_cast<char>(byte);
-        if (byte == 'R') break;
+        seen += static_cast<char>(byte);
+        answered = endsWithCursorReport(seen, reportStart, reportRow, reportColumn);
+        if (answered) break;
     }
-    pending.insert(pending.end(), typedAhead.begin(), typedAhead.end());
-    if (sscanf(reply.c_str(), "\x1b[%d;%dR", &row, &column) != 2) return false;
-    --row;
-    --column;
+    if (answered) seen.resize(reportStart);
+    pending.insert(pending.end(), seen.begin(), seen.end());
+    if (!answered) return false;
+    row = reportRow - 1;
+    column = reportColumn - 1;
     return true;
 }
 

@@ -1,0 +1,97 @@
+# Shared by the tests that run outpost in a real terminal (tmux, on a server
+# of its own): a shell session around the run, waits for what the screen
+# shows (each with a bound, never a fixed time), and the whole screen read
+# back, every cell with its attributes and the cursor, against rows written
+# in the test. A wait that runs out fails the test and says what never came.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+tmux_socket="outpost-$(basename "$0" .sh)-$$"
+tmux_() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# session_script RUN BEFORE: a shell session in RUN/MAIN (drive C: at RUN)
+# that runs BEFORE (the shell's own text and modes before the program), then
+# outpost with standard input as in $OUTPOST_INPUT (the terminal when empty),
+# then notes its status, the terminal's modes before and after, and what the
+# terminal's input still held, and waits to be ended.
+session_script() {
+  local run=$1 before=$2
+  mkdir -p "$run/MAIN"
+  cat > "$run/session.sh" <<SESSION
+cd "$run/MAIN"
+$before
+stty -g > "$run/before"
+OUTPOST_DRIVE_C="$run" "$OUTPOST" ${OUTPOST_INPUT:-}
+echo \$? > "$run/status"
+stty -g > "$run/after"
+# What is left unread: every byte before the terminal's answer to a device
+# attributes query (ESC [ c, answered ESC [ ? ... c), such as the answer to a
+# query nobody read, or keys the program never took.
+stty raw -echo
+printf '\033[c'
+IFS= read -r -d c left
+printf '%s' "\$left" | od -An -tx1 | tr -s ' \n' ' ' > "$run/left"
+exec sleep 600
+SESSION
+}
+
+# start_session NAME COLUMNS RUN: the session of RUN in a 25-row window.
+start_session() {
+  tmux_ new-session -d -s "$1" -x "$2" -y 25 "bash $3/session.sh" || { fail "$1: tmux did not start"; return 1; }
+}
+
+pane_rows() { tmux_ capture-pane -p -e -t "$1" | sed 's/ *$//'; }
+
+# wait_row NAME ROW TEXT: until screen row ROW (from 0; trailing blanks left
+# off) is TEXT.
+wait_row() {
+  local _
+  for _ in $(seq 400); do
+    [ "$(pane_rows "$1" | sed -n "$(($2 + 1))p")" == "$3" ] && return 0
+    sleep 0.05
+  done
+  fail "$1: row $2 never showed [$3]"; pane_rows "$1" | sed 's/^/  | /'
+  return 1
+}
+
+# wait_file NAME FILE: until FILE has content.
+wait_file() {
+  local _
+  for _ in $(seq 400); do [ -s "$2" ] && return 0; sleep 0.05; done
+  fail "$1: $(basename "$2") never came"; pane_rows "$1" | sed 's/^/  | /'
+  return 1
+}
+
+# expect_screen NAME "X Y" < ROWS: the 25 rows of the screen as written (rows
+# after the last given are empty), every cell in the terminal's plain
+# attributes (light grey on black, as attribute 07h), and the cursor at column
+# X of row Y, shown.
+expect_screen() {
+  local rows=() actual=() row
+  mapfile -t rows
+  mapfile -t actual < <(pane_rows "$1")
+  for row in $(seq 0 24); do
+    expect_equal "$1: row $row" "${rows[$row]:-}" "${actual[$row]:-}"
+  done
+  expect_equal "$1: the cursor, shown" "$2 1" "$(tmux_ display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}')"
+}
+
+# expect_run_end NAME RUN STATUS: the status, the terminal's modes as before,
+# and nothing left unread but the terminal's answer to the last query.
+expect_run_end() {
+  wait_file "$1" "$2/left" || return 1
+  expect_equal "$1: status" "$3" "$(cat "$2/status")"
+  expect_equal "$1: the terminal is back in its modes" "$(cat "$2/before")" "$(cat "$2/after")"
+  local left
+  left=$(cat "$2/left")
+  [[ "$left" =~ ^\ 1b\ 5b\ 3f\ [0-9a-f\ ]*$ ]] && pass || fail "$1: left in the terminal's input: [$left]"
+}
+
+# The shell's text above the program: eight lines of DIGITS zeros and a
+# prompt with the cursor after it, on row 8: shell_text gives the commands,
+# shell_rows the rows they leave.
+shell_text() { echo "for n in 1 2 3 4 5 6 7 8; do printf 'shell line %d %0${1}d\\n' \$n 0; done; printf 'C:\\\\MAIN>'"; }
+shell_rows() {
+  local n
+  for n in 1 2 3 4 5 6 7 8; do printf "shell line %d %0${1}d\n" "$n" 0; done
+  printf 'C:\\MAIN>\n'
+}
