@@ -78,7 +78,10 @@ namespace machine {
 using namespace host;
 
 DisplayStart displayStart() {
-    terminalOut = isatty(STDOUT_FILENO) != 0;
+    // Drawn only when the keys come from the same terminal: with keys from a
+    // file or pipe its cursor cannot be asked, and text drawn from the top
+    // would cover what the terminal shows.
+    terminalOut = isatty(STDOUT_FILENO) != 0 && isatty(STDIN_FILENO) != 0;
     winsize size{};
     int columns = 80;
     if (terminalOut && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns = size.ws_col;

@@ -132,6 +132,22 @@ SCREEN
   expect_same_file "ahead: OUTPOST.CFG" "$WORK/ahead.cfg" "$run/MAIN/OUTPOST.CFG"
 }
 
+# -- A configuration that cannot be written stops the run before the screen
+# is cleared: the report starts a fresh line below the shell's prompt, where
+# the terminal said its cursor was, and the shell's text stays. With standard
+# input not a terminal the screen is plain text, after the prompt.
+report() {  # NAME INPUT "X Y" ROW...: the rows after the shell's eight lines
+  local name=$1 run=$WORK/$1 input=$2 cursor=$3; shift 3
+  OUTPOST_INPUT=$input session_script "$run" "$(shell_text 66)"
+  : > "$run/MAIN/OUTPOST.CFG"; chmod 0444 "$run/MAIN/OUTPOST.CFG"
+  start_session "$name" 80 "$run" || return
+  expect_run_end "$name" "$run" 75 || return
+  expect_screen "$name" "$cursor" < <(shell_rows 66 | head -n 8; printf '%s\n' "$@")
+  expect_equal "$name: OUTPOST.CFG as it was" 0 "$(stat -c %s "$run/MAIN/OUTPOST.CFG")"
+}
+
 late
 ahead
+report report "" "25 9" 'C:\MAIN>' 'Error 75  at pgm-ctr: 10'
+report from_a_file "< /dev/null" "0 9" 'C:\MAIN>Error 75  at pgm-ctr: 10'
 finish
