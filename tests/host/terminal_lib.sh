@@ -39,7 +39,11 @@ start_session() {
   tmux_ new-session -d -s "$1" -x "$2" -y 25 "bash $3/session.sh" || { fail "$1: tmux did not start"; return 1; }
 }
 
-pane_rows() { tmux_ capture-pane -p -e -t "$1" | sed 's/ *$//'; }
+pane_rows() { tmux_ capture-pane -p -e -t "$1" 2> /dev/null | sed 's/ *$//'; }
+
+# gone NAME: whether the session has ended (its window closed), so that no
+# wait goes on for a screen that cannot come.
+gone() { ! tmux_ has-session -t "$1" 2> /dev/null; }
 
 # wait_row NAME ROW TEXT: until screen row ROW (from 0; trailing blanks left
 # off) is TEXT.
@@ -47,17 +51,18 @@ wait_row() {
   local _
   for _ in $(seq 400); do
     [ "$(pane_rows "$1" | sed -n "$(($2 + 1))p")" == "$3" ] && return 0
+    gone "$1" && break
     sleep 0.05
   done
-  fail "$1: row $2 never showed [$3]"; pane_rows "$1" | sed 's/^/  | /'
+  fail "$1: row $2 never showed [$3]$(gone "$1" && echo ': the session ended')"; pane_rows "$1" | sed 's/^/  | /'
   return 1
 }
 
 # wait_file NAME FILE: until FILE has content.
 wait_file() {
   local _
-  for _ in $(seq 400); do [ -s "$2" ] && return 0; sleep 0.05; done
-  fail "$1: $(basename "$2") never came"; pane_rows "$1" | sed 's/^/  | /'
+  for _ in $(seq 400); do [ -s "$2" ] && return 0; gone "$1" && break; sleep 0.05; done
+  fail "$1: $(basename "$2") never came$(gone "$1" && echo ': the session ended')"; pane_rows "$1" | sed 's/^/  | /'
   return 1
 }
 
