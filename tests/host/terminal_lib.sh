@@ -69,15 +69,25 @@ wait_file() {
 # expect_screen NAME "X Y" < ROWS: the 25 rows of the screen as written (rows
 # after the last given are empty), every cell in the terminal's plain
 # attributes (light grey on black, as attribute 07h), and the cursor at column
-# X of row Y, shown.
+# X of row Y, shown. The terminal may still be taking in the program's last
+# output, so the screen is read until it matches, within a bound, and the last
+# reading judged.
 expect_screen() {
-  local rows=() actual=() row
+  local rows=() actual=() row cursor expected seen _
   mapfile -t rows
-  mapfile -t actual < <(pane_rows "$1")
+  for row in $(seq 0 24); do expected+="${rows[$row]:-}|"; done
+  for _ in $(seq 100); do
+    mapfile -t actual < <(pane_rows "$1")
+    cursor=$(tmux_ display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}' 2> /dev/null)
+    seen=""
+    for row in $(seq 0 24); do seen+="${actual[$row]:-}|"; done
+    [ "$cursor" == "$2 1" ] && [ "$seen" == "$expected" ] && break
+    sleep 0.05
+  done
   for row in $(seq 0 24); do
     expect_equal "$1: row $row" "${rows[$row]:-}" "${actual[$row]:-}"
   done
-  expect_equal "$1: the cursor, shown" "$2 1" "$(tmux_ display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}')"
+  expect_equal "$1: the cursor, shown" "$2 1" "$cursor"
 }
 
 # expect_run_end NAME RUN STATUS: the status, the terminal's modes as before,
