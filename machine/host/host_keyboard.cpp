@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,17 @@ int nextInputByte() {
     return byte;
 }
 
+// Where the cursor report that `seen` ends with (ESC [ row ; column R) begins,
+// and the position it gives; npos when `seen` ends with none.
+std::size_t cursorReportAtEnd(const std::string& seen, int& row, int& column) {
+    std::size_t start = seen.rfind('\x1b');
+    if (start == std::string::npos) return start;
+    int used = 0;
+    bool whole = sscanf(seen.c_str() + start, "\x1b[%d;%dR%n", &row, &column, &used) == 2 &&
+                 start + static_cast<std::size_t>(used) == seen.size();
+    return whole ? start : std::string::npos;
+}
+
 }  // namespace
 
 void setUpTerminal() {
@@ -109,39 +121,23 @@ void restoreTerminal() {
     raw = 0;
 }
 
-// Whether `seen` ends with a cursor report, ESC [ row ; column R; if so, where
-// the report begins and the position it gives.
-bool endsWithCursorReport(const std::string& seen, std::size_t& start, int& row, int& column) {
-    if (seen.empty() || seen.back() != 'R') return false;
-    start = seen.rfind('\x1b');
-    if (start == std::string::npos) return false;
-    char end = 0;
-    int used = 0;
-    if (sscanf(seen.c_str() + start, "\x1b[%d;%d%c%n", &row, &column, &end, &used) != 3) return false;
-    return end == 'R' && start + static_cast<std::size_t>(used) == seen.size() && row >= 1 && column >= 1;
-}
+bool keysRaw() { return raw != 0; }
 
 // Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R).
 // Keys typed before the answer, Esc and arrows among them, are kept for
-// nextKey in the order typed.
+// nextKey in the order typed; with no answer, all that came.
 bool queryCursor(int& row, int& column) {
-    if (!raw) return false;
     fputs("\x1b[6n", stdout);
     fflush(stdout);
     std::string seen;
-    std::size_t reportStart = 0;
+    std::size_t report = std::string::npos;
     int reportRow = 0, reportColumn = 0;
-    bool answered = false;
-    for (;;) {
-        int byte = readByte(300);
-        if (byte < 0) break;
+    for (int byte; report == std::string::npos && (byte = readByte(300)) >= 0;) {
         seen += static_cast<char>(byte);
-        answered = endsWithCursorReport(seen, reportStart, reportRow, reportColumn);
-        if (answered) break;
+        report = cursorReportAtEnd(seen, reportRow, reportColumn);
     }
-    if (answered) seen.resize(reportStart);
-    pending.insert(pending.end(), seen.begin(), seen.end());
-    if (!answered) return false;
+    pending.insert(pending.end(), seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(std::min(report, seen.size())));
+    if (report == std::string::npos) return false;
     row = reportRow - 1;
     column = reportColumn - 1;
     return true;

@@ -14,7 +14,10 @@
 
 namespace host {
 
-bool queryCursor(int& row, int& column);  // host_keyboard.cpp
+// host_keyboard.cpp: whether the keys come from the terminal in raw mode, and
+// where the terminal's cursor is (false with no answer).
+bool keysRaw();
+bool queryCursor(int& row, int& column);
 
 namespace {
 
@@ -78,10 +81,10 @@ namespace machine {
 using namespace host;
 
 DisplayStart displayStart() {
-    // Drawn only when the keys come from the same terminal: with keys from a
-    // file or pipe its cursor cannot be asked, and text drawn from the top
-    // would cover what the terminal shows.
-    terminalOut = isatty(STDOUT_FILENO) != 0 && isatty(STDIN_FILENO) != 0;
+    // Drawn only when the keys come raw from the terminal too: otherwise its
+    // cursor cannot be asked, and text drawn from the top would cover what
+    // the terminal shows.
+    terminalOut = isatty(STDOUT_FILENO) != 0 && host::keysRaw();
     winsize size{};
     int columns = 80;
     if (terminalOut && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns = size.ws_col;

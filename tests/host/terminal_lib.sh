@@ -101,6 +101,36 @@ expect_run_end() {
   [[ "$left" =~ ^\ 1b\ 5b\ 3f\ [0-9a-f\ ]*$ ]] && pass || fail "$1: left in the terminal's input: [$left]"
 }
 
+# typed_ahead_wait RUN COUNT: the commands that put the terminal in raw mode
+# (as a board leaves it), write RUN/ready, and wait until COUNT bytes typed
+# are in the terminal's input, noting in RUN/waiting how many came.
+typed_ahead_wait() {
+  cat <<COMMANDS
+stty raw -echo; echo ready > '$1/ready'
+python3 -c '
+import fcntl, struct, sys, termios, time
+for _ in range(400):
+    waiting = struct.unpack("i", fcntl.ioctl(0, termios.FIONREAD, b"    "))[0]
+    if waiting >= $2: break
+    time.sleep(0.05)
+open("$1/waiting", "w").write(str(waiting))
+'
+COMMANDS
+}
+
+# type_ahead NAME RUN COUNT SEND-KEYS-ARGUMENTS...: once the session is ready,
+# each argument list (separated by --) sent with send-keys; then the count of
+# bytes that waited for the program.
+type_ahead() {
+  local name=$1 run=$2 count=$3 keys=() word; shift 3
+  wait_file "$name" "$run/ready" || return 1
+  for word in "$@" --; do
+    if [ "$word" = -- ]; then tmux_ send-keys -t "$name" "${keys[@]}"; keys=(); else keys+=("$word"); fi
+  done
+  wait_file "$name" "$run/waiting" || return 1
+  expect_equal "$name: bytes typed ahead, waiting when outpost started" "$count" "$(cat "$run/waiting")"
+}
+
 # The shell's text above the program: eight lines of DIGITS zeros and a
 # prompt with the cursor after it, on row 8: shell_text gives the commands,
 # shell_rows the rows they leave.

@@ -71,24 +71,12 @@ SCREEN
 # input before outpost starts (the session waits until they are), so they come
 # before the terminal's answer to the cursor query; among them an Esc typed
 # fast before a key, an R and a Left arrow. The last answer is typed late.
-typed_ahead=20  # bytes: wrong ESC C:\BOARDX ESC [ D CR CR
 ahead() {
   local run=$WORK/ahead
-  session_script "$run" "$(shell_text 26); stty raw -echo; echo ready > '$run/ready'
-python3 -c '
-import fcntl, struct, sys, termios, time
-for _ in range(400):
-    waiting = struct.unpack(\"i\", fcntl.ioctl(0, termios.FIONREAD, b\"    \"))[0]
-    if waiting >= $typed_ahead: break
-    time.sleep(0.05)
-open(\"$run/waiting\", \"w\").write(str(waiting))
-'"
+  session_script "$run" "$(shell_text 26); $(typed_ahead_wait "$run" 20)"
   start_session ahead 40 "$run" || return
-  wait_file ahead "$run/ready" || return
-  tmux_ send-keys -t ahead -l 'wrong'; tmux_ send-keys -t ahead Escape; tmux_ send-keys -t ahead -l 'C:\BOARDX'
-  tmux_ send-keys -t ahead Left Enter Enter
-  wait_file ahead "$run/waiting" || return
-  expect_equal "ahead: bytes waiting when outpost started" "$typed_ahead" "$(cat "$run/waiting")"
+  # wrong ESC C:\BOARDX ESC [ D CR CR: 20 bytes
+  type_ahead ahead "$run" 20 -l wrong -- Escape -- -l 'C:\BOARDX' -- Left Enter Enter || return
   wait_row ahead 9 "BBS.EXE in the Main board" || return
   expect_screen ahead "25 9" <<'SCREEN'
 
@@ -146,8 +134,23 @@ report() {  # NAME INPUT "X Y" ROW...: the rows after the shell's eight lines
   expect_equal "$name: OUTPOST.CFG as it was" 0 "$(stat -c %s "$run/MAIN/OUTPOST.CFG")"
 }
 
+# -- The same with keys typed before the start, an R before any Esc, an Esc, a
+# Left arrow and a NUL among them, from column 0: they come before the
+# terminal's answer, which still gives the row.
+report_ahead() {
+  local run=$WORK/report_ahead
+  session_script "$run" "$(shell_text 66); echo; $(typed_ahead_wait "$run" 19)"
+  : > "$run/MAIN/OUTPOST.CFG"; chmod 0444 "$run/MAIN/OUTPOST.CFG"
+  start_session report_ahead 80 "$run" || return
+  # WRONG ESC ESC [ D NUL C:\BOARD CR: 19 bytes
+  type_ahead report_ahead "$run" 19 -l WRONG -- Escape -- Left C-Space -- -l 'C:\BOARD' -- Enter || return
+  expect_run_end report_ahead "$run" 75 || return
+  expect_screen report_ahead "25 10" < <(shell_rows 66; printf '%s\n' '' 'Error 75  at pgm-ctr: 10')
+}
+
 late
 ahead
+report_ahead
 report report "" "25 9" 'C:\MAIN>' 'Error 75  at pgm-ctr: 10'
 report from_a_file "< /dev/null" "0 9" 'C:\MAIN>Error 75  at pgm-ctr: 10'
 finish
