@@ -123,10 +123,11 @@ void restoreTerminal() {
 
 bool keysRaw() { return raw != 0; }
 
-// Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R).
+// Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R)
+// and sets row and column from the answer; without one they stay as they are.
 // Keys typed before the answer, Esc and arrows among them, are kept for
 // nextKey in the order typed; with no answer, all that came.
-bool queryCursor(int& row, int& column) {
+void askCursor(int& row, int& column) {
     fputs("\x1b[6n", stdout);
     fflush(stdout);
     std::string seen;
@@ -137,10 +138,9 @@ bool queryCursor(int& row, int& column) {
         report = cursorReportAtEnd(seen, reportRow, reportColumn);
     }
     pending.insert(pending.end(), seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(std::min(report, seen.size())));
-    if (report == std::string::npos) return false;
+    if (report == std::string::npos) return;
     row = reportRow - 1;
     column = reportColumn - 1;
-    return true;
 }
 
 }  // namespace host

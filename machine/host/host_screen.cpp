@@ -15,9 +15,9 @@
 namespace host {
 
 // host_keyboard.cpp: whether the keys come from the terminal in raw mode, and
-// where the terminal's cursor is (false with no answer).
+// where the terminal's cursor is (row and column left as they are with no answer).
 bool keysRaw();
-bool queryCursor(int& row, int& column);
+void askCursor(int& row, int& column);
 
 namespace {
 
@@ -92,10 +92,11 @@ DisplayStart displayStart() {
     for (auto& line : cells)
         for (uint16_t& cell : line) cell = 0x0720;
     int row = 0, column = 0;
-    if (terminalOut && host::queryCursor(row, column)) {
-        if (row > rows - 1) row = rows - 1;
-        if (column > width - 1) column = width - 1;
-    }
+    if (terminalOut) host::askCursor(row, column);
+    // A terminal larger than the screen: its cursor below or right of it is
+    // on the screen's last row or column (and never wraps round in a byte).
+    if (row > rows - 1) row = rows - 1;
+    if (column > width - 1) column = width - 1;
     if (terminalOut) output += "\x1b[0m";
     return DisplayStart{static_cast<uint8_t>(width), static_cast<uint8_t>(row), static_cast<uint8_t>(column), 0x0607};
 }
