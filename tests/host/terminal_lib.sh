@@ -34,9 +34,10 @@ exec sleep 600
 SESSION
 }
 
-# start_session NAME COLUMNS RUN: the session of RUN in a 25-row window.
+# start_session NAME COLUMNS RUN [ROWS]: the session of RUN in a window of
+# ROWS (25).
 start_session() {
-  tmux_ new-session -d -s "$1" -x "$2" -y 25 "bash $3/session.sh" || { fail "$1: tmux did not start"; return 1; }
+  tmux_ new-session -d -s "$1" -x "$2" -y "${4:-25}" "bash $3/session.sh" || { fail "$1: tmux did not start"; return 1; }
 }
 
 pane_rows() { tmux_ capture-pane -p -e -t "$1" 2> /dev/null | sed 's/ *$//'; }
@@ -66,25 +67,26 @@ wait_file() {
   return 1
 }
 
-# expect_screen NAME "X Y" < ROWS: the 25 rows of the screen as written (rows
+# expect_screen NAME "X Y" < ROWS: every row of the terminal as written (rows
 # after the last given are empty), every cell in the terminal's plain
 # attributes (light grey on black, as attribute 07h), and the cursor at column
 # X of row Y, shown. The terminal may still be taking in the program's last
 # output, so the screen is read until it matches, within a bound, and the last
 # reading judged.
 expect_screen() {
-  local rows=() actual=() row cursor expected seen _
+  local rows=() actual=() row cursor expected seen _ last
   mapfile -t rows
-  for row in $(seq 0 24); do expected+="${rows[$row]:-}|"; done
+  last=$(( $(tmux_ display -p -t "$1" '#{pane_height}') - 1 ))
+  for row in $(seq 0 "$last"); do expected+="${rows[$row]:-}|"; done
   for _ in $(seq 100); do
     mapfile -t actual < <(pane_rows "$1")
     cursor=$(tmux_ display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}' 2> /dev/null)
     seen=""
-    for row in $(seq 0 24); do seen+="${actual[$row]:-}|"; done
+    for row in $(seq 0 "$last"); do seen+="${actual[$row]:-}|"; done
     [ "$cursor" == "$2 1" ] && [ "$seen" == "$expected" ] && break
     sleep 0.05
   done
-  for row in $(seq 0 24); do
+  for row in $(seq 0 "$last"); do
     expect_equal "$1: row $row" "${rows[$row]:-}" "${actual[$row]:-}"
   done
   expect_equal "$1: the cursor, shown" "$2 1" "$cursor"

@@ -148,8 +148,48 @@ report_ahead() {
   expect_screen report_ahead "25 10" < <(shell_rows 66; printf '%s\n' '' 'Error 75  at pgm-ctr: 10')
 }
 
+# -- A terminal of 50 rows: the screen is the 25 rows from the cursor's down,
+# or the last 25 where fewer are left below it; the rows above keep what the
+# shell wrote. The dialogue from row 5 (answered once it shows); the report
+# from row 40, on the next row and not in the terminal's top 25.
+tall_rows() { local n; for n in $(seq 1 "$1"); do echo "shell line $n"; done; }
+tall_setup() {
+  local run=$WORK/tall_setup
+  session_script "$run" 'for n in $(seq 1 5); do echo "shell line $n"; done'
+  start_session tall_setup 80 "$run" 50 || return
+  wait_row tall_setup 7 "${prompt1% }" || return
+  tmux_ send-keys -t tall_setup Enter Enter Enter
+  expect_run_end tall_setup "$run" 0 || return
+  expect_screen tall_setup "0 18" < <(tall_rows 5; cat <<'SCREEN'
+To set up OUTPOST,V4.1 I only need three pieces of information:
+
+Path to your HALBERD directory (default=C:\HALBERD):
+Path to your OUTPOST directory (Default=C:\HALBERD2):
+The name of the batchfile that calls up BBS.EXE in the Main board
+
+You are now ready to use OUTPOST.
+
+Your calling BAT file should have two lines:
+OUTPOST
+OUTPOST.BAT
+
+That's all there is to it!
+SCREEN
+)
+}
+tall_report() {
+  local run=$WORK/tall_report
+  session_script "$run" 'for n in $(seq 1 40); do echo "shell line $n"; done'
+  : > "$run/MAIN/OUTPOST.CFG"; chmod 0444 "$run/MAIN/OUTPOST.CFG"
+  start_session tall_report 80 "$run" 50 || return
+  expect_run_end tall_report "$run" 75 || return
+  expect_screen tall_report "25 41" < <(tall_rows 40; printf '%s\n' '' 'Error 75  at pgm-ctr: 10')
+}
+
 late
 ahead
+tall_setup
+tall_report
 report_ahead
 report report "" "25 9" 'C:\MAIN>' 'Error 75  at pgm-ctr: 10'
 report from_a_file "< /dev/null" "0 9" 'C:\MAIN>Error 75  at pgm-ctr: 10'
