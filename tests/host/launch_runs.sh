@@ -219,6 +219,8 @@ done
 rm "$WORK/setup/OUTPOST.CFG"
 output=$(cd "$WORK/setup" && printf 'C:\\BBS\n' | OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
 expect_equal "input ends early: status" 1 "$?"
+expect_equal "input ends early: the reason" \
+  "outpost: standard input ended before the answer was complete; nothing was stored" "$(tail -n 1 <<< "$output")"
 expect_equal "input ends early: config left empty" 0 "$(stat -c %s "$WORK/setup/OUTPOST.CFG")"
 
 finish
