@@ -4,8 +4,10 @@
 # dialogue's screen takes over as the DOS program's does; at 80 columns with
 # each answer typed only once its question shows (with edits and dropped keys
 # between), at 40 columns with answers typed before the program started (the
-# terminal raw, as a board leaves it) and the last one late. Then the exact
-# OUTPOST.CFG, the terminal back in its modes, and nothing left unread.
+# terminal raw, as a board leaves it) and the last one late; on a terminal of
+# 50 rows. Then the exact OUTPOST.CFG, the terminal back in its modes, and
+# nothing left unread. And a configuration that cannot be written: the report
+# where the terminal's cursor was, with keys typed ahead and with keys from a file.
 source "$(dirname "$0")/terminal_lib.sh"
 
 prompt1='Path to your HALBERD directory (default=C:\HALBERD): '
