@@ -44,11 +44,12 @@ Path to your OUTPOST directory (Default=C:\HALBERD2): C:\BOARD
 The name of the batchfile that calls up BBS.EXE in the Main board
 SCREEN
   # A fast typist: Esc and the next key in one write give both keys. ESC O D
-  # and ESC [ 1 D are the Left arrow too; ESC [ 1 ; 5 D (Ctrl-Left), F5 and
-  # PgUp are dropped whole.
+  # and ESC [ 1 D are the Left arrow too; ESC [ 1 ; 5 D (Ctrl-Left, twice),
+  # F5 and PgUp are dropped whole.
   tmux_ send-keys -t late -l 'WRONG'; tmux_ send-keys -t late Escape B; tmux_ send-keys -t late -l 'ACK.BAX'
-  tmux_ send-keys -t late -H 1b 4f 44; tmux_ send-keys -t late -l 'TZ'; tmux_ send-keys -t late -H 1b 5b 31 44
-  tmux_ send-keys -t late -H 1b 5b 31 3b 35 44; tmux_ send-keys -t late F5 PPage Enter
+  tmux_ send-keys -t late -H 1b 4f 44; tmux_ send-keys -t late -l 'TZ'
+  tmux_ send-keys -t late -H 1b 5b 31 3b 35 44 1b 5b 31 3b 35 44; tmux_ send-keys -t late -H 1b 5b 31 44
+  tmux_ send-keys -t late F5 PPage Enter
   expect_run_end late "$run" 0 || return
   expect_screen late "0 13" <<'SCREEN'
 To set up OUTPOST,V4.1 I only need three pieces of information:
