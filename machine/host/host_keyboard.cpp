@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,17 @@ int nextInputByte() {
     return byte;
 }
 
+// Where the cursor report that `seen` ends with (ESC [ row ; column R) begins,
+// and the position it gives; npos when `seen` ends with none.
+std::size_t cursorReportAtEnd(const std::string& seen, int& row, int& column) {
+    std::size_t start = seen.rfind('\x1b');
+    if (start == std::string::npos) return start;
+    int used = 0;
+    bool whole = sscanf(seen.c_str() + start, "\x1b[%d;%dR%n", &row, &column, &used) == 2 &&
+                 start + static_cast<std::size_t>(used) == seen.size();
+    return whole ? start : std::string::npos;
+}
+
 }  // namespace
 
 void setUpTerminal() {
@@ -109,28 +121,26 @@ void restoreTerminal() {
     raw = 0;
 }
 
-// Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R).
-bool queryCursor(int& row, int& column) {
-    if (!raw) return false;
+bool keysRaw() { return raw != 0; }
+
+// Asks the terminal where its cursor is (ESC [ 6 n, answered ESC [ row ; col R)
+// and sets row and column from the answer; without one they stay as they are.
+// Keys typed before the answer, Esc and arrows among them, are kept for
+// nextKey in the order typed; with no answer, all that came.
+void askCursor(int& row, int& column) {
     fputs("\x1b[6n", stdout);
     fflush(stdout);
-    std::string reply;
-    std::deque<uint8_t> typedAhead;
-    for (;;) {
-        int byte = readByte(300);
-        if (byte < 0) break;
-        if (reply.empty() && byte != 0x1B) {
-            typedAhead.push_back(static_cast<uint8_t>(byte));
-            continue;
-        }
-        reply += static_cast<char>(byte);
-        if (byte == 'R') break;
+    std::string seen;
+    std::size_t report = std::string::npos;
+    int reportRow = 0, reportColumn = 0;
+    for (int byte; report == std::string::npos && (byte = readByte(300)) >= 0;) {
+        seen += static_cast<char>(byte);
+        report = cursorReportAtEnd(seen, reportRow, reportColumn);
     }
-    pending.insert(pending.end(), typedAhead.begin(), typedAhead.end());
-    if (sscanf(reply.c_str(), "\x1b[%d;%dR", &row, &column) != 2) return false;
-    --row;
-    --column;
-    return true;
+    pending.insert(pending.end(), seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(std::min(report, seen.size())));
+    if (report == std::string::npos) return;
+    row = reportRow - 1;
+    column = reportColumn - 1;
 }
 
 }  // namespace host

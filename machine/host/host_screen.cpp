@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +15,10 @@
 
 namespace host {
 
-bool queryCursor(int& row, int& column);  // host_keyboard.cpp
+// host_keyboard.cpp: whether the keys come from the terminal in raw mode, and
+// where the terminal's cursor is (row and column left as they are with no answer).
+bool keysRaw();
+void askCursor(int& row, int& column);
 
 namespace {
 
@@ -28,10 +32,11 @@ int width = 80;
 bool terminalOut;
 std::string output;
 int drawRow = -1, drawColumn = -1;  // where the terminal's cursor stands
+int topRow;                         // the terminal's row that is the screen's first
 
 void moveTo(int row, int column) {
     if (row == drawRow && column == drawColumn) return;
-    output += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    output += "\x1b[" + std::to_string(topRow + row + 1) + ";" + std::to_string(column + 1) + "H";
     drawRow = row;
     drawColumn = column;
 }
@@ -78,18 +83,30 @@ namespace machine {
 using namespace host;
 
 DisplayStart displayStart() {
-    terminalOut = isatty(STDOUT_FILENO) != 0;
+    // Drawn only when the keys come raw from the terminal too: otherwise its
+    // cursor cannot be asked, and text drawn from the top would cover what
+    // the terminal shows.
+    terminalOut = isatty(STDOUT_FILENO) != 0 && host::keysRaw();
     winsize size{};
-    int columns = 80;
-    if (terminalOut && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns = size.ws_col;
+    int columns = 80, terminalRows = rows;
+    if (terminalOut && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        columns = size.ws_col;
+        terminalRows = size.ws_row;
+    }
     width = columns >= 80 ? 80 : 40;
     for (auto& line : cells)
         for (uint16_t& cell : line) cell = 0x0720;
     int row = 0, column = 0;
-    if (terminalOut && host::queryCursor(row, column)) {
-        if (row > rows - 1) row = rows - 1;
-        if (column > width - 1) column = width - 1;
-    }
+    if (terminalOut) host::askCursor(row, column);
+    // On a terminal taller than the screen, the screen is the 25 rows from the
+    // cursor's down, or the last 25: what the terminal shows above stays, and
+    // the screen's rows below the cursor are free as on DOS.
+    topRow = terminalRows > rows ? std::min(row, terminalRows - rows) : 0;
+    row -= topRow;
+    // A terminal wider than the screen: its cursor right of it is on the last
+    // column (and never wraps round in a byte).
+    if (row > rows - 1) row = rows - 1;
+    if (column > width - 1) column = width - 1;
     if (terminalOut) output += "\x1b[0m";
     return DisplayStart{static_cast<uint8_t>(width), static_cast<uint8_t>(row), static_cast<uint8_t>(column), 0x0607};
 }

@@ -18,24 +18,42 @@ start_display() {
 # dosbox_typing FOLDER BATCH READY-FILE TYPIST [EXTRA-COMMAND...]: runs C:\BATCH
 # in a DOSBox window; once READY-FILE exists (the batch writes it just before
 # OUTPOST starts; keys typed from then on wait in the BIOS buffer for it), calls
-# TYPIST to type, then waits for the end.
+# TYPIST to type, then waits for the end. Where the earlier window stays, the
+# batch never gets to OUTPOST, or no window shows or takes the focus, nothing
+# is typed: the test fails and says which.
 dosbox_typing() {
   local folder=$1 batch=$2 ready=$3 typist=$4; shift 4
   local commands=(-c "mount c \"$folder\"") extra
   for extra in "$@"; do commands+=(-c "$extra"); done
   # The window of an earlier run must be gone, or the keys would go to it.
-  for _ in $(seq 100); do xdotool search --class dosbox > /dev/null 2>&1 || break; sleep 0.1; done
+  local _ earlier=1
+  for _ in $(seq 100); do xdotool search --class dosbox > /dev/null 2>&1 || { earlier=0; break; }; sleep 0.1; done
+  [ "$earlier" = 0 ] || { fail "$batch: the DOSBox window of the run before is still there; nothing typed"; return 1; }
   commands+=(-c "c:" -c "call $batch" -c "exit")
   SDL_AUDIODRIVER=dummy HOME="$WORK" timeout -k 2 120 dosbox -conf "$WORK/dosbox.conf" "${commands[@]}" \
     > "$WORK/dosbox.log" 2>&1 &
   local dosbox=$!
-  for _ in $(seq 300); do [ -e "$ready" ] && break; sleep 0.1; done
-  local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --class dosbox | head -1)
-  [ -n "$window" ] || { echo "no DOSBox window"; tail -5 "$WORK/dosbox.log"; }
-  xdotool windowfocus --sync "$window"
+  for _ in $(seq 300); do [ -e "$ready" ] && break; kill -0 "$dosbox" 2> /dev/null || break; sleep 0.1; done
+  local window problem=""
+  if [ ! -e "$ready" ]; then
+    problem="DOSBox never got to OUTPOST ($(basename "$ready") never written)"
+  else
+    window=$(timeout 30 xdotool search --sync --onlyvisible --class dosbox | head -1)
+    if [ -z "$window" ]; then
+      problem="no DOSBox window"
+    elif ! xdotool windowfocus --sync "$window"; then
+      problem="the DOSBox window did not take the focus"
+    fi
+  fi
+  if [ -n "$problem" ]; then
+    fail "$batch: $problem; nothing typed"
+    tail -5 "$WORK/dosbox.log"
+    kill "$dosbox" 2> /dev/null
+    wait "$dosbox"
+    return 1
+  fi
   sleep 0.3
-  "$typist"
+  "$typist" || fail "$batch: typing into the DOSBox window failed"
   wait "$dosbox"
 }
 

@@ -221,8 +221,23 @@ status=$?
 expect_equal "setup status" 0 "$status"
 printf 'C:\\BBS\r\nC:\\HALBERD2\r\nGO.BAT\r\n' > "$WORK/expected"
 expect_same_file "setup config" "$WORK/expected" "$WORK/setup/OUTPOST.CFG"
-expect_equal "setup screen row 3" 'Path to your HALBERD directory (default=C:\HALBERD): C:\BBS' "$(sed -n 3p <<< "$output")"
-expect_equal "setup screen row 13" "That's all there is to it!" "$(sed -n 13p <<< "$output")"
+# The screen as plain text: the rows written, each without its trailing blanks.
+expect_equal "setup screen" "$(cat <<'SCREEN'
+To set up OUTPOST,V4.1 I only need three pieces of information:
+
+Path to your HALBERD directory (default=C:\HALBERD): C:\BBS
+Path to your OUTPOST directory (Default=C:\HALBERD2):
+The name of the batchfile that calls up BBS.EXE in the Main boardGO.BAT
+
+You are now ready to use OUTPOST.
+
+Your calling BAT file should have two lines:
+OUTPOST
+OUTPOST.BAT
+
+That's all there is to it!
+SCREEN
+)" "$output"
 # Answers with CR LF, CR alone or LF alone: one answer a line, the same config.
 for ends in '\r\n' '\r' '\n'; do
   mkdir -p "$WORK/ends"; : > "$WORK/ends/OUTPOST.CFG"
@@ -233,6 +248,8 @@ done
 rm "$WORK/setup/OUTPOST.CFG"
 output=$(cd "$WORK/setup" && printf 'C:\\BBS\n' | OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
 expect_equal "input ends early: status" 1 "$?"
+expect_equal "input ends early: the reason" \
+  "outpost: standard input ended before the answer was complete; nothing was stored" "$(tail -n 1 <<< "$output")"
 expect_equal "input ends early: config left empty" 0 "$(stat -c %s "$WORK/setup/OUTPOST.CFG")"
 
 finish

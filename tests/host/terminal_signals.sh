@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT in the middle of the setup dialogue on a real terminal
-# (tmux): outpost ends by the signal, and the terminal is back in its normal
-# mode (the same stty settings as before, icanon and echo on), nothing stored.
-source "$(dirname "$0")/lib.sh"
-socket="outpost-signals-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+# (tmux): once the half answer shows, the signal; outpost ends by it, and the
+# terminal is back in its normal mode (the same stty settings as before,
+# icanon and echo on), nothing stored.
+source "$(dirname "$0")/terminal_lib.sh"
 
 signals=(TERM INT)
 for name in "${signals[@]}"; do
@@ -18,25 +16,21 @@ OUTPOST_DRIVE_C="$run" bash -c 'echo \$\$ > "$run/pid"; exec "$OUTPOST"'
 echo \$? > "$run/status"
 stty -g > "$run/after"
 stty -a > "$run/modes"
-exec sleep 60
+exec sleep 600
 SESSION
-  tmux_ new-session -d -s "$name" -x 80 -y 25 "bash $run/session.sh"
+  start_session "$name" 80 "$run"
 done
 
-# Half an answer typed, then the signal.
+# Half an answer typed, then the signal once the screen shows it.
 for name in "${signals[@]}"; do
   run="$WORK/$name"
-  for _ in $(seq 100); do tmux_ capture-pane -p -t "$name" | grep -q 'HALBERD directory' && break; sleep 0.05; done
+  wait_row "$name" 2 'Path to your HALBERD directory (default=C:\HALBERD):' || continue
   tmux_ send-keys -t "$name" -l 'C:\HALF'
-done
-sleep 0.2
-for name in "${signals[@]}"; do kill -s "$name" "$(cat "$WORK/$name/pid")"; done
-
-for name in "${signals[@]}"; do
-  run="$WORK/$name"
-  for _ in $(seq 100); do [ -s "$run/modes" ] && break; sleep 0.05; done
-  expect_equal "SIG$name: ended by the signal" "$((128 + $(kill -l "$name")))" "$(cat "$run/status" 2> /dev/null)"
-  expect_equal "SIG$name: the terminal's settings as before" "$(cat "$run/before")" "$(cat "$run/after" 2> /dev/null)"
+  wait_row "$name" 2 'Path to your HALBERD directory (default=C:\HALBERD): C:\HALF' || continue
+  kill -s "$name" "$(cat "$run/pid")"
+  wait_file "$name" "$run/modes" || continue
+  expect_equal "SIG$name: ended by the signal" "$((128 + $(kill -l "$name")))" "$(cat "$run/status")"
+  expect_equal "SIG$name: the terminal's settings as before" "$(cat "$run/before")" "$(cat "$run/after")"
   for mode in icanon echo; do
     if grep -qw -- "-$mode" "$run/modes" || ! grep -qw -- "$mode" "$run/modes"; then
       fail "SIG$name: $mode is off afterwards"
