@@ -153,17 +153,18 @@ report_ahead() {
 
 # -- A terminal of 50 rows: the screen is the 25 rows from the cursor's down,
 # or the last 25 where fewer are left below it; the rows above keep what the
-# shell wrote. The dialogue from row 5 (answered once it shows); the report
+# shell wrote. The dialogue from row 5, and from row 40 on the last 25 rows
+# (answered once it shows); the report
 # from row 40, on the next row and not in the terminal's top 25.
 tall_rows() { local n; for n in $(seq 1 "$1"); do echo "shell line $n"; done; }
-tall_setup() {
-  local run=$WORK/tall_setup
-  session_script "$run" 'for n in $(seq 1 5); do echo "shell line $n"; done'
-  start_session tall_setup 80 "$run" 50 || return
-  wait_row tall_setup 7 "${prompt1% }" || return
-  tmux_ send-keys -t tall_setup Enter Enter Enter
-  expect_run_end tall_setup "$run" 0 || return
-  expect_screen tall_setup "0 18" < <(tall_rows 5; cat <<'SCREEN'
+tall_setup() {  # NAME SHELL-LINES FIRST-ROW: the dialogue from FIRST-ROW on
+  local name=$1 run=$WORK/$1 first=$3
+  session_script "$run" "for n in \$(seq 1 $2); do echo \"shell line \$n\"; done"
+  start_session "$name" 80 "$run" 50 || return
+  wait_row "$name" $((first + 2)) "${prompt1% }" || return
+  tmux_ send-keys -t "$name" Enter Enter Enter
+  expect_run_end "$name" "$run" 0 || return
+  expect_screen "$name" "0 $((first + 13))" < <(tall_rows "$first"; cat <<'SCREEN'
 To set up OUTPOST,V4.1 I only need three pieces of information:
 
 Path to your HALBERD directory (default=C:\HALBERD):
@@ -191,7 +192,8 @@ tall_report() {
 
 late
 ahead
-tall_setup
+tall_setup tall_setup 5 5
+tall_setup tall_setup_low 40 25
 tall_report
 report_ahead
 report report "" "25 9" 'C:\MAIN>' 'Error 75  at pgm-ctr: 10'
