@@ -16,10 +16,13 @@ of character and attribute). Every qemu is stopped by its process id.
 With --snapshot-at, when the line WORD reaches COM1 the machine is halted,
 its disks are copied to CASE/run/WORD.<drive>.IMG and its screen saved as
 CASE/run/WORD.SCREEN.DAT, and it goes on with a Space typed (for a batch
-waiting on a key there). With --no-end-after, a case that shows no "end" that
-many seconds after the snapshot (or the boot) is one that never ends, as a
-batch file running round for ever: its screen is saved, CASE/run/NOEND made,
-and the run counts as done.
+waiting on a key there). With --no-end-after, a case that shows no "end" is
+watched for the signs of batch files running round for ever: the shell's same
+complaint ("Bad command ...") on three rows of the screen, or OUTPOST's setup
+waiting for its answers. At the first sign, or when that many seconds after
+the snapshot (or the boot) have gone by without an end, its screen is saved,
+CASE/run/NOEND made holding the sign seen ("loop", "setup", or nothing), and
+the run counts as done.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
 """
 import argparse
@@ -143,18 +146,37 @@ def type_keys(qmp, keys, scratch):
             time.sleep(0.005)
 
 
-def save_screen(qmp, path, scratch):
+def screen_cells(qmp, scratch):
+    """The BIOS data area, the text mode's columns and its 25 rows of cells."""
     bda = qmp.memory(0x400, 0x100, scratch)
     word = lambda at: bda[at] | bda[at + 1] << 8
     mode, columns, start = bda[0x49], word(0x4A), word(0x4E)
     # Mode 7 (and a monochrome adapter's CRT port 3B4h) keeps text at B000h.
     base = 0xB0000 if mode == 7 or word(0x63) == 0x3B4 else 0xB8000
-    cells = qmp.memory(base + start, 25 * columns * 2, scratch)
-    shape = word(0x60)
+    return bda, columns, qmp.memory(base + start, 25 * columns * 2, scratch)
+
+
+def save_screen(qmp, path, scratch):
+    bda, columns, cells = screen_cells(qmp, scratch)
+    mode, shape = bda[0x49], bda[0x60] | bda[0x61] << 8
     with open(path, "wb") as f:
         f.write(bytes([columns, bda[0x51], bda[0x50], shape & 0xFF, shape >> 8]) + cells)
     with open(path + ".mode", "w") as f:
         f.write(f"{mode}\n")
+
+
+def sign_of_no_end(qmp, scratch):
+    """"loop" when three rows of the screen hold the same "Bad command"
+    complaint, "setup" when OUTPOST's setup asks its questions, else None."""
+    _, columns, cells = screen_cells(qmp, scratch)
+    rows = [bytes(cells[row * columns * 2:(row + 1) * columns * 2:2]).decode("latin-1").rstrip()
+            for row in range(25)]
+    complaints = [row for row in rows if row.startswith("Bad command")]
+    if any(complaints.count(row) >= 3 for row in complaints):
+        return "loop"
+    if any(row.startswith("To set up OUTPOST") for row in rows):
+        return "setup"
+    return None
 
 
 def snapshot(qmp, case, run, word, scratch):
@@ -238,11 +260,17 @@ def attempt(case, run, options, keys):
             type_keys(qmp, [["spc"]], scratch)
         if options.no_end_after:
             deadline = time.monotonic() + options.no_end_after
+            next_look = time.monotonic() + 0.5
         while b"end" not in serial_lines(f"{run}/serial.txt"):
-            if options.no_end_after and time.monotonic() > deadline and process.poll() is None:
+            sign = None
+            if options.no_end_after and time.monotonic() > next_look and process.poll() is None:
+                sign = sign_of_no_end(qmp, scratch)
+                next_look = time.monotonic() + 0.5
+            if options.no_end_after and (sign or time.monotonic() > deadline) and process.poll() is None:
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
-                open(f"{run}/NOEND", "w").close()
-                print(f"note: no end within {options.no_end_after} s")
+                with open(f"{run}/NOEND", "w") as f:
+                    f.write(f"{sign or ''}\n")
+                print(f"note: no end; sign: {sign or f'none within {options.no_end_after} s'}")
                 break
             if time.monotonic() > deadline or process.poll() is not None:
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)  # for a look at where it stopped

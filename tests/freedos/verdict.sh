@@ -11,9 +11,10 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/verdict_installs.sh"
 
-# A hand-over that shows no end this long after it began is judged by its
-# last screen (outcome_of); the sound ones end within a few seconds, even
-# with many qemus side by side.
+# A hand-over that shows no end is judged by the sign of it its screen shows
+# (run.py: the shell's same complaint three times, or OUTPOST's setup); one
+# that shows neither this long after it began fails. The sound ones end within
+# a few seconds, even with many qemus side by side.
 NO_END_SECONDS=15
 # qemus at once: each runs one CPU flat out.
 AT_ONCE=${VERDICT_AT_ONCE:-8}
@@ -75,9 +76,9 @@ same_folder() { [ "${1^^}" == "${2^^}" ]; }
 
 # outcome_of SERIAL SECOND START ROUND: what the hand-over did, from its COM1
 # lines "start <n> <label> <folder> [<tail>]", "prompt" and "end". ROUND says
-# why a hand-over that never ended stopped, from its last screen: "loop" when
-# the shell went round (one complaint of its three times or more), "setup"
-# when OUTPOST's setup waits for its answers.
+# why a hand-over that never ended stopped, as run.py saw it on the screen:
+# "loop" when the shell went round (one complaint of its three times or
+# more), "setup" when OUTPOST's setup waits for its answers.
 LOOP_LIMIT=6  # RECBOARD.COM's: its sixth start ends the case
 outcome_of() {
   local serial=$1 second=$2 start=$3 round=$4 count=0 line leading=0
@@ -123,13 +124,9 @@ for i in "${!rows[@]}"; do
   done
 
   # The hand-over: what the table says it does.
+  # A hand-over that never ended: the sign of it the runner saw on its screen.
   round=""
-  if [ -e "$run/NOEND" ]; then
-    screen_text "$run/SCREEN.DAT" > "$WORK/$case.last"
-    grep -a '^|Bad command' "$WORK/$case.last" | sort | uniq -c | awk '$1 >= 3 { found = 1 } END { exit !found }' &&
-      round=loop
-    grep -a -q '^|To set up OUTPOST' "$WORK/$case.last" && round=setup
-  fi
+  [ -e "$run/NOEND" ] && round=$(cat "$run/NOEND")
   actual=$(outcome_of "$WORK/$case.serial" "$(cat "$install/SECOND")" "$(cat "$install/START")" "$round")
   if [ "$actual" == "$outcome" ]; then pass; else
     fail "$name: the hand-over: expected [$outcome], got [$actual]; COM1:"; sed 's/^/    /' "$WORK/$case.serial"
