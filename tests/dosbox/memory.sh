@@ -6,12 +6,8 @@
 # (room for DOS's copy of the environment, which comes out of them too), it
 # runs and writes its script.
 source "$(dirname "$0")/../dosboxx/cases.sh"
-least=$(awk '$2 == "__least_paragraphs" {print $1}' "$BUILD/OUTPOST.COM.map")
-least=$((least))
-[ "$least" -gt 0 ] && pass || fail "no __least_paragraphs in OUTPOST.COM.map"
-
-# name | paragraphs left free | status
-cases=("short|$((least - 1))|7" "enough|$((least + 64))|0")
+source "$(dirname "$0")/../expected/memory_cases.sh"
+cases=("${MEMORY_CASES[@]}")
 for row in "${cases[@]}"; do
   IFS='|' read -r name paragraphs status <<< "$row"
   c=$(new_case "$name")/c
