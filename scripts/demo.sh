@@ -14,11 +14,14 @@ start_display || exit 1
 c="$WORK/c"
 mkdir -p "$c/MAIN" "$c/BOARD"
 cp "$BUILD/OUTPOST.COM" "$BUILD/SCRDUMP.COM" "$c/MAIN/"
+# The same stand-in serves as each board's program: the second board's in
+# BOARD, and in MAIN the main board's, which BACK.BAT starts again.
 cp "$BUILD/BBS.COM" "$c/BOARD/"
+cp "$BUILD/BBS.COM" "$c/MAIN/"
 drop_file 38400 45 52 > "$c/MAIN/DOOR.SYS"
 dos_batch "$c/MAIN/HANDOVER.BAT" "@ECHO OFF" "C:" "CD \\MAIN" "OUTPOST" "IF ERRORLEVEL 1 GOTO failed" "OUTPOST.BAT" \
   ":failed" "C:" "CD \\MAIN" "BACK.BAT"
-dos_batch "$c/MAIN/BACK.BAT" "@echo off" "echo The caller is back in the main board.> C:\\BACK.TXT" "cd>> C:\\BACK.TXT"
+dos_batch "$c/MAIN/BACK.BAT" "@echo off" "echo The caller is back in the main board.> C:\\BACK.TXT" "cd>> C:\\BACK.TXT" "BBS"
 dos_batch "$c/RUN.BAT" "@echo off" "cd \\MAIN" "echo ready> C:\\READY.TXT" "OUTPOST" "SCRDUMP" "ren SCREEN.DAT SETUP.DAT" \
   "cls" "OUTPOST /CHECK" "SCRDUMP" "HANDOVER.BAT"
 
@@ -41,6 +44,7 @@ show "OUTPOST.BAT written by the caller's launch run through HANDOVER.BAT (in C:
 tr -d '\r' < "$c/BOARD/OUTPOST.BAT"
 show "How the second board was started (each start recorded by BBS.COM)"
 tr -d '\r' < "$c/BOARD/BBSLOG.TXT"
-show "Control came back to the main board"
+show "Control came back to the main board, which started again"
 tr -d '\r' < "$c/BACK.TXT"
-[ -f "$c/BACK.TXT" ] && grep -q 'C:\\MAIN' "$c/BACK.TXT"
+tr -d '\r' < "$c/MAIN/BBSLOG.TXT"
+[ -f "$c/BACK.TXT" ] && grep -q 'C:\\MAIN' "$c/BACK.TXT" && [ -f "$c/MAIN/BBSLOG.TXT" ]
