@@ -71,12 +71,6 @@ static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each 
 
 bool trapFound;
 
-TextView textOf(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '\0') ++length;
-    return TextView{text, length};
-}
-
 void printLine(TextView first, TextView second) {
     printText(first);
     printText(second);

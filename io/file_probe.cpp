@@ -19,9 +19,7 @@ ErrorNumber probeFile(TextView name, ProbeAccess access, Location at) {
 DriveFolder currentFolderOf(char letter) {
     const char* folder = machine::currentFolder(letter);
     if (folder == nullptr) return DriveFolder{false, text("")};
-    uint16_t length = 0;
-    while (folder[length] != '\0') ++length;
-    return DriveFolder{true, TextView{folder, length}};
+    return DriveFolder{true, textOf(folder)};
 }
 
 TextView commandSearchPath() {

@@ -63,6 +63,12 @@ __attribute__((flatten)) bool sameName(TextView value, const char* wanted) {
     return i == value.length && wanted[i] == '\0';
 }
 
+TextView textOf(const char* zeroEnded) {
+    uint16_t length = 0;
+    while (zeroEnded[length] != '\0') ++length;
+    return TextView{zeroEnded, length};
+}
+
 bool stringsEqual(TextView a, TextView b) {
     if (a.length != b.length) return false;
     for (uint16_t i = 0; i < a.length; ++i)

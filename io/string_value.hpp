@@ -17,6 +17,10 @@ constexpr TextView text(const char (&literal)[N]) {
     return TextView{literal, static_cast<uint16_t>(N - 1)};
 }
 
+// A zero-terminated text whose length is not known before it runs, the zero
+// left out.
+TextView textOf(const char* zeroEnded);
+
 // Move-only: a copy needs room in the pool, so it is an explicit step
 // (copyString) with the location of the step that makes it.
 class StringValue {
