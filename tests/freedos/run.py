@@ -23,9 +23,14 @@ waiting for its answers. At the first sign, or when that many seconds after
 the snapshot (or the boot) have gone by without an end, its screen is saved,
 CASE/run/NOEND made holding the sign seen ("loop", "setup", or nothing), and
 the run counts as done.
+At most OUTPOST_QEMU_AT_ONCE qemus run at once (by default twice the
+processors this runner may use, at most 6), counted by locks on the files of
+the folder OUTPOST_QEMU_SLOTS (the tests set it in their build folder): a case
+waits for a free one before its boot, and its times start then.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
 """
 import argparse
+import fcntl
 import json
 import os
 import shutil
@@ -284,6 +289,22 @@ def attempt(case, run, options, keys):
         log.close()
 
 
+def take_slot():
+    """A lock on one of the slot files, held until this runner ends."""
+    folder = os.environ.get("OUTPOST_QEMU_SLOTS") or f"/tmp/outpost-qemu-slots-{os.getuid()}"
+    count = int(os.environ.get("OUTPOST_QEMU_AT_ONCE") or min(6, 2 * len(os.sched_getaffinity(0))))
+    os.makedirs(folder, exist_ok=True)
+    while True:
+        for number in range(count):
+            slot = open(os.path.join(folder, str(number)), "a")
+            try:
+                fcntl.flock(slot, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return slot
+            except BlockingIOError:
+                slot.close()
+        time.sleep(0.02)
+
+
 def main():
     # A runner stopped by the test's timeout still stops its qemu (finally).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("case failed: the runner was stopped"))
@@ -297,6 +318,7 @@ def main():
     options = parser.parse_args()
     case = os.path.abspath(options.case)
     keys = keys_from(options.keys) if options.keys else []
+    slot = take_slot()  # noqa: F841 (held while this runner lives)
     for number in range(1, ATTEMPTS + 1):
         try:
             boot, rest = attempt(case, f"{case}/run", options, keys)

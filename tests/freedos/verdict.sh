@@ -8,6 +8,9 @@
 # check must say "No trap found." (status 0) exactly when the hand-over was
 # good, must leave the disks byte for byte as they were, and the hand-over
 # must do what the table's outcome column says.
+# VERDICT_DOS=msdos (or OUTPOST_DOS) runs them on MS-DOS 4.00, against the
+# table's MS-DOS outcomes.
+[ -n "${VERDICT_DOS:-}" ] && export OUTPOST_DOS=$VERDICT_DOS
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/verdict_installs.sh"
 
@@ -20,7 +23,7 @@ NO_END_SECONDS=15
 AT_ONCE=${VERDICT_AT_ONCE:-8}
 
 # VERDICT_ONLY=PATTERN runs only the installs whose names match (grep -E).
-mapfile -t rows < <(verdict_rows | grep -E "^(${VERDICT_ONLY:-.*}) ")
+mapfile -t rows < <(verdict_rows "$DOS" | grep -E "^(${VERDICT_ONLY:-.*}) ")
 [ "${#rows[@]}" -gt 0 ] || { fail "no installs in $VERDICT_TABLE"; finish; exit; }
 
 # The case's boot floppy: the check, its status to COM1, DOS's buffers out and
@@ -64,7 +67,7 @@ run_at_most() {
   for case in "$@"; do
     while [ "$(jobs -rp | wc -l)" -ge "$limit" ]; do wait -n; done
     { read -r -a extra < "$WORK/$case.options"
-      timeout -k 2 200 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
+      timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
       echo $? > "$WORK/$case.status"; } &
   done
   wait
@@ -102,13 +105,13 @@ outcome_of() {
   fi
 }
 
-printf '%-56s %-16s %s\n' "install" "on FreeDOS" "the check" > "$WORK/summary"
+printf '%-56s %-16s %s\n' "install" "on $DOS_NAME" "the check" > "$WORK/summary"
 for i in "${!rows[@]}"; do
   read -r name outcome <<< "${rows[i]}"
   case=$(printf 'v%02d' "$i") install="$WORK/$(printf 'v%02d' "$i").install"
   run="$WORK/$case/run"
   [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || {
-    fail "$name: the FreeDOS run: $(tail -3 "$WORK/$case.run.log")"; continue; }
+    fail "$name: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"; continue; }
   serial_text=$(serial "$case")
   file_text "$run/serial.txt" > "$WORK/$case.serial"
   status=$(sed -n 's/^check \(.*\)$/\1/p' "$WORK/$case.serial")
