@@ -57,7 +57,7 @@ for i in "${!rows[@]}"; do
     file_path=${file:2}
     mattrib -i "$(image_of "$dir" "${file:0:1}")" +r "::${file_path//\\//}" || fail "$name: read-only $file"
   done < "$install/READONLY"
-  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90" > "$WORK/$case.options"
+  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90 --dos $DOS" > "$WORK/$case.options"
   names+=("$case")
 done
 
@@ -81,7 +81,9 @@ same_folder() { [ "${1^^}" == "${2^^}" ]; }
 # lines "start <n> <label> <folder> [<tail>]", "prompt" and "end". ROUND says
 # why a hand-over that never ended stopped, as run.py saw it on the screen:
 # "loop" when the shell went round (one complaint of its three times or
-# more), "setup" when OUTPOST's setup waits for its answers.
+# more), "setup" when OUTPOST's setup waits for its answers, "prompt" when
+# the shell waits at its prompt (MS-DOS ends the CALLer too at a GOTO to a
+# missing label, so the case's own "prompt" line never comes).
 LOOP_LIMIT=6  # RECBOARD.COM's: its sixth start ends the case
 outcome_of() {
   local serial=$1 second=$2 start=$3 round=$4 count=0 line leading=0
@@ -99,7 +101,8 @@ outcome_of() {
   elif [ "$round" == setup ]; then echo stuck-at-setup
   elif [ "$count" -gt 0 ] && main_ok 0; then echo not-handed-over
   elif [ "$count" -gt 0 ] && [ "$leading" -eq 0 ]; then echo wrong-board
-  elif [ "$leading" -eq "$count" ]; then grep -qx prompt "$serial" && echo stranded || echo no-end
+  elif [ "$leading" -eq "$count" ]; then
+    { grep -qx prompt "$serial" || [ "$round" == prompt ]; } && echo stranded || echo no-end
   elif main_ok "$leading" && [ "$count" -eq $((leading + 1)) ]; then echo good
   else echo wrong-way-back
   fi
