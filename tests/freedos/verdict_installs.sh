@@ -36,9 +36,14 @@ crlf_file() {
   printf '%s\r\n' "$@" > "$file"
 }
 
-# stand_in FILE LABEL: a copy of the stand-in board whose records name LABEL.
+# stand_in FILE LABEL: a copy of the stand-in board whose records name LABEL,
+# made once for each label in WORK.
 stand_in() {
   mkdir -p "$(dirname "$1")"
+  [ -f "$WORK/RECBOARD.$2" ] || make_stand_in "$WORK/RECBOARD.$2" "$2"
+  cp "$WORK/RECBOARD.$2" "$1"
+}
+make_stand_in() {
   /usr/bin/python3 - "$BUILD/RECBOARD.COM" "$1" "$2" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
