@@ -7,14 +7,15 @@
 CASE holds A.IMG (the boot floppy with the case's AUTOEXEC.BAT) and, when the
 case has hard disks, C.IMG and D.IMG. Each attempt boots copies of them in
 CASE/run/, so a case that fails to boot starts again from the same disks in
-a fresh qemu; three boot failures fail the case (--cold: boot afresh).
+a fresh qemu, booted afresh; three boot failures fail the case.
 A DOS boots once for all the cases: its AUTOEXEC.BAT begins with the same
 lines on every floppy, up to FDTOOL W, which sends "wait" on COM1 and waits
 for a key. There the first runner to get there saves the machine (qemu's
 migration into a file of OUTPOST_QEMU_STATES, one for each OUTPOST_DOS_ID
 and set of drives); later cases start from that file with their own floppy
 and disks in the drives, and the key makes FDTOOL drop every sector DOS kept
-(a disk reset) before the batch reads on from the case's own floppy.
+(a disk reset) before the batch reads on from the case's own floppy (--cold:
+boot afresh all the same).
 The batch reports through COM1 (CASE/run/serial.txt): "boot" first, "ready"
 where typing may begin, and "end" when the case is over and its screen may
 be read. At "end" the machine is stopped and the screen is saved from video
@@ -39,6 +40,7 @@ waits for a free one before its boot, and its times start then.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
 """
 import argparse
+import contextlib
 import fcntl
 import hashlib
 import json
@@ -319,15 +321,20 @@ def attempt(case, run, options, keys):
     scratch = f"{run}/memory.bin"
     try:
         started = time.monotonic()
-        qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
         if restored:
-            while qmp.command("query-status")["status"] != "running":
-                if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
-                    os.remove(state)  # of another qemu, or spoilt: the next attempt boots afresh
-                    raise BootFailed("the saved machine did not start")
-                time.sleep(0.01)
+            try:
+                qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
+                while qmp.command("query-status")["status"] != "running":
+                    if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
+                        raise BootFailed("it did not run")
+                    time.sleep(0.01)
+            except (BootFailed, CaseFailed, OSError) as failure:
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(state)  # of another qemu, or spoilt
+                raise BootFailed(f"the saved machine did not start: {failure}")
             type_keys(qmp, [["spc"]], scratch)
         else:
+            qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
             while not {b"wait", b"boot"} & set(serial_lines(f"{run}/serial.txt")):
                 if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
                     raise BootFailed("no boot line on COM1")
@@ -427,6 +434,7 @@ def main():
             return 0
         except BootFailed as failure:
             print(f"note: attempt {number} did not boot: {failure}", file=sys.stderr)
+            options.cold = True  # the next attempt boots afresh, whatever failed
         except CaseFailed as failure:
             print(f"case failed: {failure}", file=sys.stderr)
             return 1
