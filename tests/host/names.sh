@@ -81,9 +81,17 @@ expect_equal "only D: set up: status" 76 "$status"
 expect_equal "only D: set up: report" "Error 76  at pgm-ctr: 400" "$output"
 expect_no_file "only D: set up: no script" "$WORK/donly/ON_ROOT/OUTPOST.BAT"
 
+# A drive's root that no OUTPOST_DRIVE_<L> maps is no folder either, as the
+# board's folder of a launch: path not found, at the board folder's step.
+make_board "$WORK/unmapped"
+printf 'C:\\HALBERD\r\nE:\\\r\nGO.BAT\r\n' > "$WORK/unmapped/HALBERD/OUTPOST.CFG"
+run_outpost "$WORK/unmapped/HALBERD" OUTPOST_DRIVE_C="$WORK/unmapped"
+expect_equal "the root of a drive not set up: status" 76 "$status"
+expect_equal "the root of a drive not set up: report" "Error 76  at pgm-ctr: 400" "$output"
+
 # The check looks into a folder on a drive that is not set up, or above a
 # drive's root, as DOS does: path not found, so no such folder.
-for board in 'Q:\HALBERD2' 'C:\..\HALBERD2'; do
+for board in 'Q:\HALBERD2' 'Q:\' 'C:\..\HALBERD2'; do
   blank_board "$WORK/nowhere"
   printf 'C:\HALBERD\r\n%s\r\nSTARTBBS.BAT\r\n' "$board" > "$WORK/nowhere/HALBERD/OUTPOST.CFG"
   check_outpost "$WORK/nowhere/HALBERD" OUTPOST_DRIVE_C="$WORK/nowhere"
@@ -113,5 +121,17 @@ mkdir "$WORK/path/BBSX"; echo board > "$WORK/path/BBSX/BBS.COM"
 check_outpost "$WORK/path/HALBERD" OUTPOST_DRIVE_C="$WORK/path" OUTPOST_PATH="$path"
 expect_equal "a PATH of 255 bytes: status" 0 "$status"
 if grep -qxF "No trap found." <<< "$output"; then pass; else fail "a PATH of 255 bytes: [$output]"; fi
+
+# Every folder of the PATH searched holds no descriptor after it is read: 30
+# of them before the one with the board's program, with 16 descriptors.
+blank_board "$WORK/many"
+rm "$WORK/many/HALBERD2/BBS.EXE"
+path=""
+for n in $(seq 1 30); do mkdir "$WORK/many/P$n"; path+="C:\\P$n;"; done
+mkdir "$WORK/many/BBSX"; echo board > "$WORK/many/BBSX/BBS.COM"
+output=$(cd "$WORK/many/HALBERD" && ulimit -n 16 &&
+         OUTPOST_DRIVE_C="$WORK/many" OUTPOST_PATH="${path}C:\\BBSX" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
+expect_equal "30 folders on the PATH, 16 descriptors: status" 0 "$?"
+if grep -qxF "No trap found." <<< "$output"; then pass; else fail "30 folders on the PATH: [$output]"; fi
 
 finish
