@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "machine/host/host.hpp"
@@ -158,6 +159,32 @@ TEST(Handles, RefuseWhatTheirAccessDoesNotAllow) {
     std::ifstream data(driveFolder + "/DATA.TXT");
     std::string bytes((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "data");  // nothing written through any of them
+}
+
+// With standard input closed the lowest free descriptor is 0, and a file is
+// opened there like on any other, whatever errno held before the call: it
+// reads back, and once it is closed descriptor 0 is free again.
+TEST(Handles, AFileOpenedOnDescriptorZero) {
+    ASSERT_TRUE(driveSetUp());
+    int input = dup(STDIN_FILENO);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(close(STDIN_FILENO), 0);
+    for (int before : {ENOENT, EAGAIN, EXDEV}) {
+        errno = before;
+        machine::DosResult opened = machine::openFile("C:\\DATA.TXT", machine::Access::read);
+        EXPECT_FALSE(opened.failed) << "errno " << before << " before: " << opened.errorCode;
+        if (opened.failed) continue;
+        auto handle = static_cast<uint16_t>(opened.value);
+        char bytes[8] = {};
+        machine::DosResult read = machine::readFile(handle, bytes, sizeof bytes);
+        EXPECT_FALSE(read.failed);
+        EXPECT_EQ(std::string(bytes, read.value), "data");
+        EXPECT_FALSE(machine::closeFile(handle).failed);
+        EXPECT_EQ(fcntl(STDIN_FILENO, F_GETFD), -1) << "errno " << before << " before: descriptor 0 still open";
+        close(STDIN_FILENO);
+    }
+    ASSERT_EQ(dup2(input, STDIN_FILENO), STDIN_FILENO);
+    close(input);
 }
 
 // Files a run creates are found again by the same run, whatever the length
