@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/dos_path.hpp"
 #include "machine/host/host.hpp"
@@ -77,15 +78,24 @@ bool openRoot(char letter, const char* folder, const std::string& start, std::st
     drive.folder = sys.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     drive.unread = drive.folder >= 0;
     if (drive.folder < 0 && errno == EACCES) drive.folder = sys.open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    int why = 0;  // the errno of a call that kept the root's path unknown
     if (drive.folder >= 0) {
         drive.path = realPathOf(drive.folder, folder, start);
+        if (drive.path.empty()) why = errno;
     } else {
         char resolved[PATH_MAX];
         struct stat info;
-        if (sys.realpath(folder, resolved) && sys.stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
+        if (!sys.realpath(folder, resolved) || sys.stat(resolved, &info) != 0) {
+            why = errno;
+        } else if (S_ISDIR(info.st_mode)) {
+            drive.path = resolved;
+        }
     }
     if (drive.path.empty()) {
-        problem = std::string("OUTPOST_DRIVE_") + letter + " is not a folder: " + folder;
+        std::string name = std::string("OUTPOST_DRIVE_") + letter;
+        bool notThere = why == 0 || why == ENOENT || why == ENOTDIR;
+        problem = notThere ? name + " is not a folder: " + folder
+                           : name + " cannot be reached: " + folder + " (" + strerror(why) + ")";
         return false;
     }
     if (folder[0] == '/') drive.given = folder;
@@ -180,7 +190,11 @@ bool underRoot(char drive, const std::string& target, std::string& inside) {
 
 bool setUpDrives(std::string& problem) {
     char cwd[PATH_MAX];
-    std::string start = sys.getcwd(cwd, sizeof cwd) ? cwd : "";
+    if (!sys.getcwd(cwd, sizeof cwd)) {
+        problem = std::string("the start folder cannot be known (") + strerror(errno) + ")";
+        return false;
+    }
+    std::string start = cwd;
     bool anySet = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const char* folder = getenv((std::string("OUTPOST_DRIVE_") + letter).c_str());
