@@ -216,4 +216,25 @@ TEST(CreatedFiles, AreFoundAgainInTheSameRun) {
               static_cast<long>(sizeof names / sizeof names[0]));
 }
 
+// A file created under a long name gets the name DOS gives it, each name and
+// extension cut to 8.3 (as FreeDOS and DOSBox make C:\NEWBOARD\MADEFILE.TXT of
+// C:\NEWBOARDLONG\MADEFILELONG.TXTX: tests/dosbox/name_rows.sh), and is found
+// again under the long name and the short one.
+TEST(CreatedFiles, GetTheirNamesCutAsDosCutsThem) {
+    ASSERT_TRUE(driveSetUp());
+    machine::DosResult made = machine::createFile("C:\\BOARD\\MADEFILELONG.TXTX");
+    ASSERT_FALSE(made.failed) << made.errorCode;
+    EXPECT_FALSE(machine::writeFile(static_cast<uint16_t>(made.value), "made", 4).failed);
+    (void)machine::closeFile(static_cast<uint16_t>(made.value));
+    std::ifstream file(driveFolder + "/BOARD/MADEFILE.TXT");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "made");
+    for (const char* name : {"C:\\BOARD\\MADEFILE.TXT", "c:\\board\\madefilelonger.txtx"}) {
+        machine::DosResult opened = machine::openFile(name, machine::Access::read);
+        EXPECT_FALSE(opened.failed) << name << ": " << opened.errorCode;
+        if (!opened.failed) (void)machine::closeFile(static_cast<uint16_t>(opened.value));
+    }
+    std::filesystem::remove(driveFolder + "/BOARD/MADEFILE.TXT");
+}
+
 }  // namespace
