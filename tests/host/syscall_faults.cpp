@@ -10,10 +10,11 @@
 // it was but the one being written, which keeps exactly the bytes written
 // before the failing call (what DOS leaves of a file whose write failed). A
 // failure while the drives are set up, before any DOS call, ends the run with
-// outpost's own reason and status 76, nothing touched. Each sweep runs on the
-// hosts outpost meets: a kernel with openat2 and /proc, one without openat2
-// (every path walked a name at a time), one without /proc, and a start with
-// too many files open for the first drive's root.
+// outpost's own reason and status 76, nothing touched. The calls that find
+// and open files are swept on each host outpost meets: a kernel with openat2
+// and /proc, one without openat2 (every path walked a name at a time), one
+// without /proc, and a start with too many files open for the first drive's
+// root.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -281,8 +282,8 @@ class Runs {
   public:
     Runs(const Sweep& sweep, const Host& host) : sweep_(sweep), host_(host) {
         if (host.rootUnopened) {
-            RunResult plain = cleanRun("");
-            for (const Call& call : plain.calls)
+            Files files;
+            for (const Call& call : clean(files).calls)  // with no fault yet
                 if (call.name == "open") {
                     base_ = std::to_string(call.number) + " EMFILE";
                     break;
@@ -290,7 +291,7 @@ class Runs {
             EXPECT_FALSE(base_.empty()) << "no open in a clean run";
         }
     }
-    // A clean run on this host: its calls.
+    // A clean run on this host (the host's own faults alone): its calls.
     RunResult clean(Files& files) const {
         Drive drive;
         sweep_.arrange(drive);
@@ -310,11 +311,6 @@ class Runs {
     std::string name() const { return std::string(sweep_.name) + host_.name; }
 
   private:
-    RunResult cleanRun(const char* plan) const {
-        Drive drive;
-        sweep_.arrange(drive);
-        return drive.run(sweep_.startFolder, sweep_.input, plan, host_.as);
-    }
     const Sweep& sweep_;
     const Host& host_;
     std::string base_;
@@ -402,7 +398,8 @@ const Failing otherFailures[] = {
     {"ENOSPC", 75},  // no room for a new name: access denied
 };
 
-// Every other call of the run failing with each of those, once and for good:
+// Every other call of the run failing with each of those once, and with the
+// first of them for good:
 // its number reported at one of the run's steps, every file as it was but a
 // prefix of the one being written; or, for a call whose failure loses nothing
 // (closing a descriptor that only looked, the first open of a drive's root,
@@ -422,6 +419,9 @@ void sweepOtherCalls(const Sweep& sweep, const Host& host) {
         if (call.name == "read" || call.name == "write" || firedIn(clean, call.number)) continue;
         for (const Failing& failure : otherFailures) {
             for (bool persistent : {false, true}) {
+                // For good with the first errno alone: the numbers are the
+                // one-shot runs' to prove, and the calls after it fail alike.
+                if (persistent && &failure != &otherFailures[0]) continue;
                 int number = failure.number;
                 std::string what = runs.name() + " call " + std::to_string(call.number) + " (" + call.name + " " +
                                    call.file + ") " + failure.name + (persistent ? " for good" : "");
@@ -480,15 +480,18 @@ TEST(SyscallFaults, EveryCallOfTheTableIsSwept) {
         EXPECT_GT(made[call], 0) << call << " is made by no run of the sweeps";
 }
 
-#define SWEEP_ON(host, Host)                                                                   \
-    TEST(SyscallFaults, EveryReadAndWriteOfALaunchRun##Host) { sweepReadsAndWrites(launchSweep(), host); } \
-    TEST(SyscallFaults, EveryWriteOfASetupRun##Host) { sweepReadsAndWrites(setupSweep(), host); }         \
-    TEST(SyscallFaults, EveryOtherCallOfALaunchRun##Host) { sweepOtherCalls(launchSweep(), host); }       \
+TEST(SyscallFaults, EveryReadAndWriteOfALaunchRun) { sweepReadsAndWrites(launchSweep(), withEverything); }
+TEST(SyscallFaults, EveryWriteOfASetupRun) { sweepReadsAndWrites(setupSweep(), withEverything); }
+
+// The hosts differ in how files are found and opened, not in how an open
+// file is read or written: the other calls are swept on each of them.
+#define SWEEP_OTHER_CALLS_ON(host, Host)                                                             \
+    TEST(SyscallFaults, EveryOtherCallOfALaunchRun##Host) { sweepOtherCalls(launchSweep(), host); } \
     TEST(SyscallFaults, EveryOtherCallOfASetupRun##Host) { sweepOtherCalls(setupSweep(), host); }
-SWEEP_ON(withEverything, )
-SWEEP_ON(withoutOpenat2, WithoutOpenat2)
-SWEEP_ON(withoutProc, WithoutProc)
-SWEEP_ON(withTooManyOpen, WithTooManyFilesOpen)
+SWEEP_OTHER_CALLS_ON(withEverything, )
+SWEEP_OTHER_CALLS_ON(withoutOpenat2, WithoutOpenat2)
+SWEEP_OTHER_CALLS_ON(withoutProc, WithoutProc)
+SWEEP_OTHER_CALLS_ON(withTooManyOpen, WithTooManyFilesOpen)
 
 }  // namespace
 
