@@ -62,6 +62,12 @@ name_rows=(
 made_lines=('MD C:\NEWBOARDLONG' 'ECHO made> C:\NEWBOARDLONG\MADEFILELONG.TXTX')
 made_names=('NEWBOARD/' 'NEWBOARD/MADEFILE.TXT')
 
+# A program a batch line names long: the shell's search finds it as DOS cuts
+# the name (BBSPROGRAM runs C:\HALBERD\BBSPROGR.COM, a copy of the stub board,
+# which notes its command tail in BBSLOG.TXT there).
+program_lines=('CD \HALBERD' 'BBSPROGRAM /LONG' 'CD \')
+program_ran='tail=[ /LONG] door.bat=0 event.bat=0 endbbs=0'
+
 # name_list FILE: NAMES.TXT, one name of the rows a CR LF line.
 name_list() {
   local row

@@ -103,7 +103,8 @@ expect_same_file "long names, the launch after setup: the script" "$WORK/expecte
   "$WORK/setup/SECONDBO.FOL/OUTPOST.BAT"
 
 # Check: the second board's long name finds its folder, and a program whose
-# name the start batch gives long is found as DOS cuts it.
+# name the start batch gives long is found as DOS cuts it (as DOSBox and
+# FreeDOS run BBSPROGR.COM for BBSPROGRAM: program_lines of the rows).
 blank_board "$WORK/longcheck"
 printf 'C:\\HALBERD\r\nC:\\HALBERD2BOARD\r\nSTARTBBS.BAT\r\n' > "$WORK/longcheck/HALBERD/OUTPOST.CFG"
 printf '@ECHO OFF\r\nC:\r\nCD \\HALBERD\r\nBBSPROGRAM\r\n' > "$WORK/longcheck/HALBERD/STARTBBS.BAT"
