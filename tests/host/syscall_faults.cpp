@@ -352,8 +352,11 @@ void sweepReadsAndWrites(const Sweep& sweep, const Host& host) {
                                 << call.file << " at " << call.offset;
         for (const Outcome& outcome : outcomes) {
             for (bool persistent : {false, true}) {
-                // Interrupted for good, a call is made again for ever, as it would be outside a test.
-                if (persistent && std::string(outcome.name) == "EINTR") continue;
+                // For good: every later read or write short, a disk that stays
+                // full, one that stays bad (interrupted for good, a call is
+                // made again for ever, as it would be outside a test).
+                std::string kind = outcome.name;
+                if (persistent && kind != "short" && kind != "ENOSPC" && kind != "EIO") continue;
                 std::string what = runs.name() + " call " + std::to_string(call.number) + " (" + call.name + " " +
                                    call.file + " at " + std::to_string(call.offset) + ", " +
                                    std::to_string(call.count) + " bytes) " + outcome.name +
@@ -398,8 +401,8 @@ const Failing otherFailures[] = {
     {"ENOSPC", 75},  // no room for a new name: access denied
 };
 
-// Every other call of the run failing with each of those once, and with the
-// first of them for good:
+// Every other call of the run failing with each of those once (on the hosts
+// but the first, with EIO and EACCES), and with the first of them for good:
 // its number reported at one of the run's steps, every file as it was but a
 // prefix of the one being written; or, for a call whose failure loses nothing
 // (closing a descriptor that only looked, the first open of a drive's root,
@@ -422,6 +425,11 @@ void sweepOtherCalls(const Sweep& sweep, const Host& host) {
                 // For good with the first errno alone: the numbers are the
                 // one-shot runs' to prove, and the calls after it fail alike.
                 if (persistent && &failure != &otherFailures[0]) continue;
+                // The other hosts take the errno table's way as this one:
+                // there a general failure, and access denied, which a root's
+                // open meets with a way of its own.
+                bool tableWay = failure.number == 57 || std::string(failure.name) == "EACCES";
+                if (&host != &withEverything && !tableWay) continue;
                 int number = failure.number;
                 std::string what = runs.name() + " call " + std::to_string(call.number) + " (" + call.name + " " +
                                    call.file + ") " + failure.name + (persistent ? " for good" : "");
