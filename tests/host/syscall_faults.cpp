@@ -21,7 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -392,13 +394,14 @@ void sweepReadsAndWrites(const Sweep& sweep, const Host& host) {
 // errno table, and the report's number for each.
 struct Failing {
     const char* name;
+    int error;
     int number;
 };
 const Failing otherFailures[] = {
-    {"EIO", 57},     // general failure
-    {"EROFS", 70},   // write-protected disk
-    {"EACCES", 75},  // access denied
-    {"ENOSPC", 75},  // no room for a new name: access denied
+    {"EIO", EIO, 57},        // general failure
+    {"EROFS", EROFS, 70},    // write-protected disk
+    {"EACCES", EACCES, 75},  // access denied
+    {"ENOSPC", ENOSPC, 75},  // no room for a new name: access denied
 };
 
 // Every other call of the run failing with each of those once (on the hosts
@@ -407,7 +410,8 @@ const Failing otherFailures[] = {
 // prefix of the one being written; or, for a call whose failure loses nothing
 // (closing a descriptor that only looked, the first open of a drive's root,
 // which is opened again when used), the clean run's result; or, for a call
-// that sets up the drives, outpost's reason and 76, nothing touched.
+// that sets up the drives, outpost's reason with the errno's and 76, nothing
+// touched.
 void sweepOtherCalls(const Sweep& sweep, const Host& host) {
     Runs runs(sweep, host);
     Files cleanFiles;
@@ -448,6 +452,8 @@ void sweepOtherCalls(const Sweep& sweep, const Host& host) {
                 if (run.status == 76 && settingUpDrives(clean, call)) {
                     ++refused;
                     EXPECT_EQ(run.output.rfind("outpost: ", 0), 0u) << what << ": " << run.output;
+                    std::string reason = std::string("(") + std::strerror(failure.error) + ")\n";
+                    EXPECT_NE(run.output.find(reason), std::string::npos) << what << ": the reason in " << run.output;
                     EXPECT_EQ(files, before) << what;
                     continue;
                 }
