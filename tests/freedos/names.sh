@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Names with blanks as the FreeDOS kernel takes them (tests/dosbox/
-# name_rows.sh), and a batch line "CD C:\HALBERD2  " as FreeCOM runs it.
+# Names with blanks and long names as the FreeDOS kernel takes them
+# (tests/dosbox/name_rows.sh), a batch line "CD C:\HALBERD2  " as FreeCOM
+# runs it, the long names that MD and a redirection make, and a program named
+# long.
 source "$(dirname "$0")/lib.sh"
 source "$FREEDOS_HERE/../dosbox/name_rows.sh"
 
-dir=$(new_freedos_case names "C:" "CD \\" "A:\\NAMES" 'CD C:\HALBERD2  ' 'CD > C:\CDOUT.TXT' "${END_LINES[@]}")
+dir=$(new_freedos_case names "C:" "CD \\" "A:\\NAMES" 'CD C:\HALBERD2  ' 'CD > C:\CDOUT.TXT' "${made_lines[@]}" "${program_lines[@]}" "${END_LINES[@]}")
 put_tools "$dir"
 mcopy -o -i "$dir/A.IMG" "$BUILD/NAMES.COM" ::/
 hard_disk "$dir" C
-mkdir -p "$dir/c/HALBERD" "$dir/c/HALBERD2"
+mkdir -p "$dir/c/HALBERD" "$dir/c/HALBERD2" "$dir/c/HALBERDMAIN"
 echo door > "$dir/c/HALBERD/DOOR.SYS"
+cp "$BUILD/BBS.COM" "$dir/c/HALBERD/BBSPROGR.COM"
 name_list "$dir/c/NAMES.TXT"
 put_tree "$dir" C
 run_freedos_cases -- names
@@ -18,4 +21,11 @@ taken "$dir" 'C:\NAMERES.TXT' "$WORK/results"
 expect_name_results FreeDOS 2 "$WORK/results"
 taken "$dir" 'C:\CDOUT.TXT' "$WORK/cd"
 expect_equal "FreeDOS: CD C:\\HALBERD2 with blanks" 'C:\HALBERD2' "$(tr -d '\r' < "$WORK/cd" 2> /dev/null)"
+for made in "${made_names[@]}"; do
+  [ "${made%/}" != "$made" ] && continue
+  taken "$dir" "C:\\${made//\//\\}" "$WORK/made"
+  expect_equal "FreeDOS: C:\\${made//\//\\} made" made "$(tr -d '\r' < "$WORK/made" 2> /dev/null)"
+done
+taken "$dir" 'C:\HALBERD\BBSLOG.TXT' "$WORK/program"
+expect_equal "FreeDOS: a program named long" "$program_ran" "$(tr -d '\r' < "$WORK/program" 2> /dev/null)"
 finish
