@@ -133,7 +133,6 @@ struct WayBack {
 };
 WayBack way;
 TextView answer;  // the third answer
-const DosRules* rules;
 
 // A start batch that runs itself, or batch files that run each other, would
 // never end: the walk stops after these.
@@ -174,9 +173,9 @@ bool runNextLine(StringValue& line, LineResult& result) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
     line = readLine(onlyChannel, stepCheckStartBatch);
     TextView run = line.view();
-    if (run.length > rules->longestBatchLine) {
-        if (rules->longLineEnds) return false;
-        run.length = rules->longestBatchLine;
+    if (run.length > dosRules.longestBatchLine) {
+        if (dosRules.longLineEnds) return false;
+        run.length = dosRules.longestBatchLine;
         for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);)
             part = readLine(onlyChannel, stepCheckStartBatch).length();
     }
@@ -230,7 +229,7 @@ void followBatch(TextView file) {
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
             ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
             // MS-DOS's "Label not found" ends the CALLers' batch files too.
-            if (ended && rules->missingLabelEndsAll) batch = running;
+            if (ended && dosRules.missingLabelEndsAll) batch = running;
             if (ended) break;
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
             if (++way.batchFiles <= mostBatchFiles && (result.ran == Ran::batch || batch != running + mostCallDepth))
@@ -281,9 +280,9 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (line.length > rules->longestBatchLine) {
-        way.scriptEnded = way.scriptEnded || rules->longLineEnds;
-        line.length = rules->longestBatchLine;
+    if (line.length > dosRules.longestBatchLine) {
+        way.scriptEnded = way.scriptEnded || dosRules.longLineEnds;
+        line.length = dosRules.longestBatchLine;
     }
     if (way.scriptEnded) {
         if (role == ScriptRole::wayBack) reportTrap(trapNoStartBatch, answer);
@@ -317,8 +316,8 @@ void checkScriptCanBeWritten() {
 }
 
 void checkHandOver(LaunchInputs& inputs) {
-    rules = &rulesOfThisDos();
-    startInterpreter(*rules);
+    chooseDosRules();
+    startInterpreter();
     secondBoard.length = 0;
     way = WayBack{};
     scriptLineLength = 0;

@@ -16,9 +16,9 @@ constexpr DosRules everyDos{true, true, true, true, 254, 125};
 
 }  // namespace
 
-const DosRules& rulesOfThisDos() {
+DosRules dosRules;
+
+void chooseDosRules() {
     DosIdentity version = runningDos();
-    if (version.oem == freeDosOem) return freeDos;
-    if (version.major == 4) return msDos4;
-    return everyDos;
+    dosRules = version.oem == freeDosOem ? freeDos : version.major == 4 ? msDos4 : everyDos;
 }

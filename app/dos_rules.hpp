@@ -13,7 +13,9 @@ struct DosRules {
     uint8_t longestTail;            // an external command with a longer tail is not run ("Line too long")
 };
 
+// The rules of the DOS the program runs on, once chooseDosRules has set them:
 // FreeDOS's by its OEM number, MS-DOS 4.00's by its version; on any other,
 // and on Linux where no DOS runs the check, what holds on every DOS: each
 // refusal of either, FreeDOS's line limits.
-const DosRules& rulesOfThisDos();
+extern DosRules dosRules;
+void chooseDosRules();

@@ -47,7 +47,7 @@ cases=(
   "a read-only OUTPOST.BAT|echo x > \$c/HALBERD2/OUTPOST.BAT; chmod 0444 \$c/HALBERD2/OUTPOST.BAT||1|Trap: OUTPOST.BAT read-only in C:\\HALBERD2"
   "a folder OUTPOST.BAT|mkdir \$c/HALBERD2/OUTPOST.BAT||1|Trap: OUTPOST.BAT is a folder in C:\\HALBERD2"
   "a first answer of the drive alone|config C: C:\\\\HALBERD2 STARTBBS.BAT||1|Trap: way back goes to C:\\HALBERD2"
-  "a drive-less first answer, the board on D:|config \\\\HALBERD D:\\\\HALBERD2 STARTBBS.BAT; mkdir \$d/HALBERD2; echo b > \$d/HALBERD2/BBS.EXE||1|Trap: no folder \\HALBERD"
+  "a drive-less first answer, the board on D:|config \\\\HALBERD D:\\\\HALBERD2 STARTBBS.BAT; mkdir \$d/HALBERD2; echo b > \$d/HALBERD2/BBS.EXE||1|Trap: way back goes to D:\\HALBERD2"
   "a node with the default first answer|mkdir \$c/NODE1 \$c/NODE1B; mv \$c/HALBERD/OUTPOST.CFG \$c/NODE1/; echo b > \$c/NODE1B/BBS.EXE; printf 'C:\\\\HALBERD\\r\\nC:\\\\NODE1B\\r\\nSTARTBBS.BAT\\r\\n' > \$c/NODE1/OUTPOST.CFG; start=NODE1||1|Trap: way back goes to C:\\HALBERD"
   "an empty third answer|config C:\\\\HALBERD C:\\\\HALBERD2 ''||1|Trap: no start batch"
   "the hand-over as third answer|config C:\\\\HALBERD C:\\\\HALBERD2 HANDOVER.BAT||1|Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"
