@@ -233,7 +233,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
     bool called = false;
     bool condition = false, negated = false;
     for (;; command = parseCommandLine(command.tail)) {
-        if (command.kind == CommandKind::call || command.kind == CommandKind::loadHigh) {
+        if (command.kind == CommandKind::call || (command.kind == CommandKind::loadHigh && dosRules.loadsHigh)) {
             called = called || command.kind == CommandKind::call;
         } else if (command.kind == CommandKind::ifLine) {
             condition = true;
@@ -266,6 +266,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             return result;
         }
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
+        case CommandKind::loadHigh:  // a DOS without it searches it as a program
         case CommandKind::external: {
             // "Line too long. Can not execute command.": nothing runs, the batch file goes on.
             if (command.tail.length > dosRules.longestTail) {

@@ -73,6 +73,12 @@ static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each 
 
 bool trapFound;
 
+// Each trap reported, by its number and a sum of its name's bytes: where the
+// hand-over is followed by the rules of two DOSes, a trap both meet is one line.
+constexpr uint8_t mostTraps = 16;
+uint16_t trapsReported[mostTraps];
+uint8_t trapCountReported;
+
 void printLine(TextView first, TextView second) {
     printText(first);
     printText(second);
@@ -80,6 +86,11 @@ void printLine(TextView first, TextView second) {
 }
 
 void reportTrap(Trap trap, TextView name) {
+    uint16_t key = trap;
+    for (uint16_t i = 0; i < name.length; ++i) key = static_cast<uint16_t>(key * 31 + static_cast<uint8_t>(name.bytes[i]));
+    for (uint8_t i = 0; i < trapCountReported; ++i)
+        if (trapsReported[i] == key) return;
+    if (trapCountReported < mostTraps) trapsReported[trapCountReported++] = key;
     trapFound = true;
     printText(text("Trap: "));
     const char* trapText = trapTexts;
@@ -128,15 +139,16 @@ struct WayBack {
     bool scriptEnded;    // OUTPOST.BAT ended at a line too long for DOS
     bool programRun;     // the way back has started a program
     bool stopped;        // the way back ends here: round again, or too deep
-    uint8_t batchFiles;  // batch files entered on the way back
+    bool elsewhere;      // a program of the way back has been started away from the start folder
     uint16_t linesRun;   // lines of them run
 };
 WayBack way;
 TextView answer;  // the third answer
 
 // A start batch that runs itself, or batch files that run each other, would
-// never end: the walk stops after these.
-constexpr uint8_t mostBatchFiles = 8;
+// never end: the walk stops after these many lines. A batch file run by name
+// takes the place of the one running, on every DOS without a bound; CALLs
+// nest, and the walk follows them this deep.
 constexpr uint8_t mostCallDepth = 4;
 constexpr uint16_t mostLines = 400;
 
@@ -150,16 +162,24 @@ bool inFolder(TextView file, TextView folder) {
 // A program the way back starts, run from the batch file `from` (the program
 // itself for OUTPOST.BAT's own line): OUTPOST sends the caller round again;
 // the file the BBS line started, wherever it lies, is one board's program
-// started for both: the third answer itself starts the second board again, a
-// start batch's line shows the BBS line started the main board's.
+// started for both: a start batch's line starting it in the start folder
+// shows the BBS line started the main board's; anywhere else, the way back
+// starts the second board again.
+// Any other program started away from the start folder is the main board
+// come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
     } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
-        reportTrap(stringsEqual(file, from) ? trapBackToSecond : trapMainBoardProgram, file);
+        // Started where the main board belongs, from a batch file: the main board's.
+        bool mainBoards = !stringsEqual(file, from) && stringsEqual(currentFolder(), here.view());
+        reportTrap(mainBoards ? trapMainBoardProgram : trapBackToSecond, file);
         secondBoard.length = 0;
+    } else if (!way.elsewhere && !stringsEqual(currentFolder(), here.view())) {
+        reportTrap(trapBackElsewhere, currentFolder());
+        way.elsewhere = true;
     }
 }
 
@@ -232,8 +252,7 @@ void followBatch(TextView file) {
             if (ended && dosRules.missingLabelEndsAll) batch = running;
             if (ended) break;
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-            if (++way.batchFiles <= mostBatchFiles && (result.ran == Ran::batch || batch != running + mostCallDepth))
-                break;
+            if (result.ran == Ran::batch || batch != running + mostCallDepth) break;
             way.stopped = true;
         }
         closeAll(stepCheckStartBatch);
@@ -245,7 +264,6 @@ void followBatch(TextView file) {
 void followWayBack(LineResult result) {
     if (result.ran == Ran::program) wayBackProgram(result.name, result.name);
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
-    way.batchFiles = 1;  // the start batch is the first of the batch files followed
     if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
@@ -291,15 +309,16 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     // The script's IF lines look at what the board leaves behind when the
     // caller leaves it (ENDBBS, DOOR.BAT), which no disk holds before.
     if (parseCommandLine(line).kind == CommandKind::ifLine) return;
-    // A CD or drive line of the way back that DOS refuses leaves the folder where it was.
-    if (role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view()))
-        reportTrap(trapBackElsewhere, currentFolder());
+    // A CD or drive line of the way back that DOS refuses leaves the folder where it was:
+    // a trap where the start batch is then not found, or where its board starts.
+    bool away = role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view());
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
                   : way.started                ? stepCheckWayBack
                                                : stepCheckSecondBoard;
     LineResult result = runLine(line, role != ScriptRole::restart, at);
     if (role == ScriptRole::boardStart) followBoardStart(result);
+    if (away && result.ran == Ran::notFound) reportTrap(trapBackElsewhere, currentFolder());
     if (role == ScriptRole::wayBack) followWayBack(result);
     if (role == ScriptRole::restart) {
         if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
@@ -316,7 +335,6 @@ void checkScriptCanBeWritten() {
 }
 
 void checkHandOver(LaunchInputs& inputs) {
-    chooseDosRules();
     startInterpreter();
     secondBoard.length = 0;
     way = WayBack{};
@@ -343,6 +361,7 @@ void checkHandOver(LaunchInputs& inputs) {
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
     trapFound = false;
+    trapCountReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
         reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
@@ -354,7 +373,12 @@ void runCheckMode() {
     printLine(text("Second board: "), inputs.boardDir.view());
     printLine(text("Start batch:  "), inputs.callerBatch.view());
 
-    checkHandOver(inputs);
+    uint8_t kinds = dosKindsToFollow();
+    for (uint8_t kind = freeDosKind; kind <= msDosKind; kind = static_cast<uint8_t>(kind << 1)) {
+        if ((kinds & kind) == 0) continue;
+        useDosRules(static_cast<DosKind>(kind));
+        checkHandOver(inputs);
+    }
 
     // No door.sys is no caller online: nothing to look at. Any other door.sys
     // is read as the launch reads it, and refused where the launch refuses it.

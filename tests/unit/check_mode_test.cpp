@@ -231,11 +231,19 @@ const std::vector<Install> installs = {
          put("D:\\HALBERD2\\BBS.EXE", "board");
      },
      1, {"Trap: way back goes to D:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
-    {"a drive-less first answer, D:\\HALBERD there too",
+    {"a drive-less first answer, D:\\HALBERD there with a start batch that goes back to C:\\HALBERD",
      [] {
          config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
          put("D:\\HALBERD2\\BBS.EXE", "board");
          put("D:\\HALBERD\\STARTBBS.BAT", startBatch);
+     },
+     0, {"No trap found."}},
+    {"a drive-less first answer, D:\\HALBERD there with a start batch that starts a board there",
+     [] {
+         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         put("D:\\HALBERD2\\BBS.EXE", "board");
+         put("D:\\HALBERD\\STARTBBS.BAT", dosLines({"BBS"}));
+         put("D:\\HALBERD\\BBS.EXE", "another board");
      },
      1, {"Trap: way back goes to D:\\HALBERD", "Traps found."}},
     {"a node set up with the default first answer",
