@@ -177,6 +177,15 @@ const std::vector<Install> installs = {
     // The permanent shell's EXIT does nothing: the next line runs.
     {"a start batch file with EXIT before the board line", [] { startBatchLines({"EXIT", "BBS"}); }, 0,
      {"No trap found."}},
+    // The launch has changed C:; three more drives changed each keep their own folder.
+    {"a start batch that changes the folders of three more drives and starts the board on one of them",
+     [] {
+         startBatchLines({"@ECHO OFF", "CD D:\\D1", "CD E:\\E1", "CD F:\\F1", "E:BBS"});
+         fake::addFolder("D:\\D1");
+         fake::addFolder("F:\\F1");
+         put("E:\\E1\\BBS.EXE", "main board");
+     },
+     0, {"No trap found."}},
     {"a node of its own, all three answers given for it",
      [] {
          fake::setCurrentDirectory("C:\\NODE1");

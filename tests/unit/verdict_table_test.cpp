@@ -28,6 +28,7 @@ std::vector<Row> readTable(const std::string& path) {
     EXPECT_TRUE(in.good()) << "the table " << path;
     std::vector<Row> rows;
     std::string line;
+    bool inside = false;  // the steps of an install run up to a blank line
     while (std::getline(in, line)) {
         if (line.rfind("install ", 0) == 0) {
             std::istringstream words(line);
@@ -36,7 +37,10 @@ std::vector<Row> readTable(const std::string& path) {
             words >> verb >> row.name >> row.outcome >> row.msdosOutcome;
             if (row.msdosOutcome.empty()) row.msdosOutcome = row.outcome;
             rows.push_back(row);
-        } else if (line.rfind("  ", 0) == 0 && !rows.empty()) {
+            inside = true;
+        } else if (line.empty() || line[0] != ' ') {
+            inside = false;
+        } else if (inside && line.rfind("  ", 0) == 0) {
             std::string step = line.substr(2);
             std::string verb = step.substr(0, step.find(' '));
             if (verb.rfind("prints", 0) == 0) {
