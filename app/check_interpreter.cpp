@@ -7,9 +7,9 @@
 
 namespace {
 
-// "C:\" and the 64 bytes of a DOS path, with room for a name DOS would cut;
-// a longer folder is one DOS would not take.
-constexpr uint16_t longestFolder = 80;
+// "C:\" and the 64 bytes of a DOS path (each name in it cut to 8.3 as DOS
+// cuts it); a longer folder is one DOS would not take.
+constexpr uint16_t longestFolder = 67;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
 // A drive's current folder as the launch or a CD line has changed it. Four

@@ -75,7 +75,7 @@ bool trapFound;
 
 // Each trap reported, by its number and a sum of its name's bytes: where the
 // hand-over is followed by the rules of two DOSes, a trap both meet is one line.
-constexpr uint8_t mostTraps = 16;
+constexpr uint8_t mostTraps = 8;
 uint16_t trapsReported[mostTraps];
 uint8_t trapCountReported;
 
@@ -120,7 +120,7 @@ void reportTrap(Trap trap, TextView name) {
 }
 
 // Names kept from one line to a later one, each written before it is read.
-constexpr uint16_t longestKept = 96;
+constexpr uint16_t longestKept = 80;  // a folder, '\' and an 8.3 name, as the interpreter names them
 struct Kept {
     uint16_t length;
     char bytes[longestKept];
@@ -286,18 +286,22 @@ void followBoardStart(LineResult result) {
 }
 
 // One line of OUTPOST.BAT, as the launch writes it, gathered piece by piece.
-constexpr uint16_t longestLine = 3 + longestReadValue;  // "CD " and the longest answer
+// One byte more than DOS runs of a line, so that a longer one is seen; its
+// length is counted on beyond what is kept.
+constexpr uint16_t longestLine = 255;
+static_assert(longestLine > 254, "a line longer than any DOS runs whole is seen");
 char scriptLine[longestLine];
 uint16_t scriptLineLength;
 
 void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) {
     if (!lineEnd) {
-        for (uint16_t i = 0; i < piece.length && scriptLineLength < longestLine; ++i)
-            scriptLine[scriptLineLength++] = piece.bytes[i];
+        for (uint16_t i = 0; i < piece.length; ++i, ++scriptLineLength)
+            if (scriptLineLength < longestLine) scriptLine[scriptLineLength] = piece.bytes[i];
         return;
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
+    if (line.length > longestLine) line.length = longestLine;
     if (line.length > dosRules.longestBatchLine) {
         way.scriptEnded = way.scriptEnded || dosRules.longLineEnds;
         line.length = dosRules.longestBatchLine;
