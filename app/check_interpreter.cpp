@@ -1,6 +1,7 @@
 #include "app/check_interpreter.hpp"
 
 #include "app/dos_rules.hpp"
+#include "app/locations.hpp"
 #include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
@@ -59,7 +60,7 @@ void cutAsDos(TextView& name, TextView& extension) {
 TextView followedFolder(char letter) {
     FollowedDrive* entry = changedEntry(letter);
     if (entry->letter == letter) return viewOf(entry->folder, entry->length);
-    DriveFolder dos = currentFolderOf(letter);
+    DriveFolder dos = currentFolderOf(letter, stepCheckDriveFolder);
     if (!dos.known) return text("");
     named[0] = letter;
     named[1] = ':';

@@ -73,11 +73,10 @@ static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each 
 
 bool trapFound;
 
-// Each trap reported, by its number and a sum of its name's bytes: where the
-// hand-over is followed by the rules of two DOSes, a trap both meet is one line.
-constexpr uint8_t mostTraps = 8;
-uint16_t trapsReported[mostTraps];
-uint8_t trapCountReported;
+// The kinds of trap reported, one bit each: where the hand-over is followed
+// by the rules of two DOSes, a kind both meet is one line, the first met.
+uint16_t trapsReported;
+static_assert(trapDropFileRefused < 16, "a bit for every kind of trap");
 
 void printLine(TextView first, TextView second) {
     printText(first);
@@ -86,11 +85,9 @@ void printLine(TextView first, TextView second) {
 }
 
 void reportTrap(Trap trap, TextView name) {
-    uint16_t key = trap;
-    for (uint16_t i = 0; i < name.length; ++i) key = static_cast<uint16_t>(key * 31 + static_cast<uint8_t>(name.bytes[i]));
-    for (uint8_t i = 0; i < trapCountReported; ++i)
-        if (trapsReported[i] == key) return;
-    if (trapCountReported < mostTraps) trapsReported[trapCountReported++] = key;
+    uint16_t bit = static_cast<uint16_t>(1u << trap);
+    if ((trapsReported & bit) != 0) return;
+    trapsReported |= bit;
     trapFound = true;
     printText(text("Trap: "));
     const char* trapText = trapTexts;
@@ -365,7 +362,7 @@ void checkHandOver(LaunchInputs& inputs) {
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
     trapFound = false;
-    trapCountReported = 0;
+    trapsReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
         reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
@@ -386,7 +383,13 @@ void runCheckMode() {
 
     // No door.sys is no caller online: nothing to look at. Any other door.sys
     // is read as the launch reads it, and refused where the launch refuses it.
-    if (probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile) != errorFileNotFound) {
+    // One DOS refuses to open (a folder of that name, a file one may not read)
+    // stops the launch with 75 where it opens door.sys.
+    ErrorNumber door = probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile);
+    if (door == errorAccessDenied) {
+        char digits[8];
+        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, door)});
+    } else if (door != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());

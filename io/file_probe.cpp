@@ -3,6 +3,7 @@
 #include "fail/run_error.hpp"
 #include "io/dos_file.hpp"
 #include "io/file_channel.hpp"
+#include "io/error_maps.hpp"
 #include "io/limits.hpp"
 #include "machine/machine.hpp"
 
@@ -16,8 +17,11 @@ ErrorNumber probeFile(TextView name, ProbeAccess access, Location at) {
     return errorNone;
 }
 
-DriveFolder currentFolderOf(char letter) {
-    const char* folder = machine::currentFolder(letter);
+DriveFolder currentFolderOf(char letter, Location at) {
+    constexpr uint16_t invalidDrive = 15;
+    uint16_t code;
+    const char* folder = machine::currentFolder(letter, code);
+    if (folder == nullptr && code != invalidDrive) runError(errorFromDosCode(code), at);
     if (folder == nullptr) return DriveFolder{false, text("")};
     return DriveFolder{true, textOf(folder)};
 }

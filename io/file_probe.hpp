@@ -18,12 +18,12 @@ ErrorNumber probeFile(TextView name, ProbeAccess access, Location at);
 
 // The drive's current directory from its root, without the drive and the
 // leading '\' (empty at the root), good until the next call; known is false
-// when DOS knows no such drive.
+// when DOS knows no such drive. Any other failure is reported at `at`.
 struct DriveFolder {
     bool known;
     TextView folder;
 };
-DriveFolder currentFolderOf(char letter);
+DriveFolder currentFolderOf(char letter, Location at);
 
 TextView commandSearchPath();
 
