@@ -364,6 +364,8 @@ const std::vector<Install> installs = {
     {"a start batch file that jumps to no label", [] { startBatchLines({"GOTO nowhere", "BBS"}); }, 1,
      {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
 
+    {"a folder named DOOR.SYS: DOS refuses to open it, and the launch stops with 75",
+     [] { fake::addFolder("C:\\HALBERD\\DOOR.SYS"); }, 1, {"Trap: DOOR.SYS gives error 75", "Traps found."}},
     {"a door.sys too short", [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45", 18)); }, 1,
      {"Trap: DOOR.SYS gives error 62", "Traps found."}},
     {"a door.sys value that would change the batch line",
@@ -463,6 +465,21 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
         EXPECT_EQ(outcome.error, c.status) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(outcome.location, c.location) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(fake::openHandles(), 0);
+    }
+}
+
+// DOS failing to give a drive's current folder is no answer about the
+// install: the report with DOS's error, whichever drive it was asked of.
+TEST(CheckMode, AFailedDriveFolderGetsTheReport) {
+    for (int callsBefore : {0, 1}) {  // the start folder's drive, then the second board's
+        soundInstall();
+        fake::setFault({callsBefore, fake::FaultKind::dosCode, 5, "folder"});
+        Outcome outcome = runWholeProgram();
+        EXPECT_TRUE(fake::faultFired()) << callsBefore;
+        EXPECT_EQ(outcome.status, 75) << callsBefore << screenText();
+        EXPECT_EQ(outcome.error, 75) << callsBefore;
+        EXPECT_EQ(outcome.location, 805) << callsBefore;
+        EXPECT_EQ(screenText().find("No trap found."), std::string::npos) << callsBefore;
     }
 }
 
