@@ -1,8 +1,8 @@
 #include "app/check_interpreter.hpp"
 
+#include "app/dos_command.hpp"
 #include "app/dos_rules.hpp"
 #include "app/locations.hpp"
-#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
 

@@ -6,13 +6,13 @@
 // caller gets one line. Nothing is created, changed or deleted, and no
 // directory or drive changes.
 #include "app/check_interpreter.hpp"
+#include "app/dos_command.hpp"
 #include "app/dos_rules.hpp"
 #include "app/launch_script.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
 #include "io/console.hpp"
-#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
 #include "io/limits.hpp"

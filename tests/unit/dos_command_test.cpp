@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "io/dos_command.hpp"
+#include "app/dos_command.hpp"
 
 namespace {
 
