@@ -3,6 +3,7 @@
 #include "app/dos_command.hpp"
 #include "app/dos_rules.hpp"
 #include "app/locations.hpp"
+#include "io/dos_environment.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
 

@@ -1,6 +1,6 @@
 #include "app/dos_rules.hpp"
 
-#include "io/file_probe.hpp"
+#include "io/dos_environment.hpp"
 
 namespace {
 
