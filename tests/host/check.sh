@@ -71,10 +71,10 @@ for row in "${cases[@]}"; do
   expect_equal "$name: the tree as it was" "$before" "$(tree)"
 done
 
-# A door.sys the launch cannot open is no trap but the launch's own report.
+# A door.sys DOS refuses to open is the trap the launch meets: 75 where it opens door.sys.
 sound_install
 mkdir "$c/HALBERD/DOOR.SYS"
 output=$(cd "$c/HALBERD" && OUTPOST_DRIVE_C="$c" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
-expect_equal "a door.sys that is a folder: status" 75 "$?"
-grep -q "^Error 75  at pgm-ctr: 350" <<< "$output" && pass || fail "a door.sys that is a folder: the report in [$output]"
+expect_equal "a door.sys that is a folder: status" 1 "$?"
+grep -qx "Trap: DOOR.SYS gives error 75" <<< "$output" && pass || fail "a door.sys that is a folder: the trap in [$output]"
 finish
