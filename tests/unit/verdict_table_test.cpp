@@ -114,9 +114,12 @@ void build(const Row& row) {
             path = rest;
         } else if (verb == "cfg") {
             put(start + "\\OUTPOST.CFG", lines(fields(rest), 0));
-        } else if (verb == "bat") {
+        } else if (verb == "bat" || verb == "batlf") {
             std::vector<std::string> parts = fields(rest);
-            put(parts[0], lines(parts, 1));
+            std::string text = lines(parts, 1);
+            if (verb == "batlf")
+                for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+            put(parts[0], text);
         } else if (verb == "board") {
             put(rest.substr(0, rest.find(' ')), "board " + rest.substr(rest.find(' ') + 1));
         } else if (verb == "outpost") {
