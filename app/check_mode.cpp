@@ -184,16 +184,19 @@ void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength
 
 // The next line of the batch file on the channel, into `line`, run; false
 // at its end, or at a line too long where the DOS ends the batch file there.
-// Where it cuts one, the rest of the line is passed. A GOTO's label is a
-// look into `line`.
-bool runNextLine(StringValue& line, LineResult& result) {
+// Where it cuts one, the rest of the line is passed. `reads` counts the
+// readLine calls it took, as skipLines and findLabel count a file's lines. A
+// GOTO's label is a look into `line`.
+bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
     line = readLine(onlyChannel, stepCheckStartBatch);
+    ++reads;
     TextView run = line.view();
     if (run.length > dosRules.longestBatchLine) {
         if (dosRules.longLineEnds) return false;
         run.length = dosRules.longestBatchLine;
-        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);)
+        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);
+             ++reads)
             part = readLine(onlyChannel, stepCheckStartBatch).length();
     }
     result = runLine(run, true, stepCheckStartBatch);
@@ -240,9 +243,8 @@ void followBatch(TextView file) {
         openBatch(batch->name.view());
         skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
         for (;;) {
-            ended = way.stopped || !runNextLine(line, result);
+            ended = way.stopped || !runNextLine(line, result, batch->lines);
             if (ended) break;
-            ++batch->lines;
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
             ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
             // MS-DOS's "Label not found" ends the CALLers' batch files too.

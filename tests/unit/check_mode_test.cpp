@@ -468,6 +468,20 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
     }
 }
 
+// MS-DOS cuts a long line and reads on after it: a CALL on the next line
+// runs once, and the CALLer goes on after it, however many reads the long
+// line took.
+TEST(CheckMode, ALineCutByMsDosCountsAsOneLineOfItsFile) {
+    soundInstall();
+    fake::setDosVersion(4, 0, 0);
+    startBatchLines({"@ECHO OFF", "REM " + std::string(296, 'x'), "CALL PREP", "BBS"});
+    put("C:\\HALBERD\\PREP.BAT", dosLines({"ECHO prep"}));
+    EXPECT_EQ(runWholeProgram().status, 0) << screenText();
+    int prepOpens = 0;
+    for (const std::string& call : fake::calls()) prepOpens += call == "open C:\\HALBERD\\PREP.BAT r";
+    EXPECT_EQ(prepOpens, 2);  // found by the CALL's search, then read
+}
+
 // DOS failing to give a drive's current folder is no answer about the
 // install: the report with DOS's error, whichever drive it was asked of.
 TEST(CheckMode, AFailedDriveFolderGetsTheReport) {
