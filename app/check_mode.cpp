@@ -136,7 +136,6 @@ struct WayBack {
     bool scriptEnded;    // OUTPOST.BAT ended at a line too long for DOS
     bool programRun;     // the way back has started a program
     bool stopped;        // the way back ends here: round again, or too deep
-    bool elsewhere;      // a program of the way back has been started away from the start folder
     uint16_t linesRun;   // lines of them run
 };
 WayBack way;
@@ -166,17 +165,15 @@ bool inFolder(TextView file, TextView folder) {
 // come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
+    bool atHome = stringsEqual(currentFolder(), here.view());
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
-    } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
+    } else if (stringsEqual(file, secondBoard.view())) {
         // Started where the main board belongs, from a batch file: the main board's.
-        bool mainBoards = !stringsEqual(file, from) && stringsEqual(currentFolder(), here.view());
-        reportTrap(mainBoards ? trapMainBoardProgram : trapBackToSecond, file);
-        secondBoard.length = 0;
-    } else if (!way.elsewhere && !stringsEqual(currentFolder(), here.view())) {
-        reportTrap(trapBackElsewhere, currentFolder());
-        way.elsewhere = true;
+        reportTrap(atHome && !stringsEqual(file, from) ? trapMainBoardProgram : trapBackToSecond, file);
+    } else if (!atHome) {
+        reportTrap(trapBackElsewhere, currentFolder());  // once, as every trap
     }
 }
 
