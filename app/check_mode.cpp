@@ -141,12 +141,8 @@ struct WayBack {
 WayBack way;
 TextView answer;  // the third answer
 
-// A start batch that runs itself, or batch files that run each other, would
-// never end: the walk stops after these many lines. A batch file run by name
-// takes the place of the one running, on every DOS without a bound; CALLs
-// nest, and the walk follows them this deep.
-constexpr uint8_t mostCallDepth = 4;
-constexpr uint16_t mostLines = 400;
+constexpr uint8_t mostCallDepth = checkCallDepth;
+constexpr uint16_t mostLines = checkLines;
 
 bool inFolder(TextView file, TextView folder) {
     DosPath parts = parseDosPath(file);
