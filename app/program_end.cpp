@@ -6,7 +6,7 @@
 #include "machine/machine.hpp"
 
 void startProgram() {
-    setFailureEnd(endWithReport);
+    (void)setFailureEnd(endWithReport);
     machine::installCriticalHandler();
     consoleSetUp();
     stringPoolReset();

@@ -6,7 +6,11 @@ namespace {
 FailureEnd installedEnd;
 }  // namespace
 
-void setFailureEnd(FailureEnd end) { installedEnd = end; }
+FailureEnd setFailureEnd(FailureEnd end) {
+    FailureEnd before = installedEnd;
+    installedEnd = end;
+    return before;
+}
 
 void runError(ErrorNumber number, Location location) {
     if (installedEnd != nullptr) installedEnd(number, location);
