@@ -100,22 +100,17 @@ void reportTrap(Trap trap, TextView name) {
     finishProgram(trapFound);
 }
 
-// The failure ends of the two phases that read a file as the launch reads
-// it, each installed for its phase: where the launch refuses the file, a
-// trap, and the check can go no further. Any other failure is a DOS call
-// that failed, with the usual report.
-[[noreturn]] void endOnShortConfig(ErrorNumber number, Location at) {
-    if (number == errorEndOfData) {
-        reportTrap(trapConfigShort, text(""));
-        endCheck();
-    }
-    endWithReport(number, at);
-}
-
-[[noreturn]] void endOnRefusedDropFile(ErrorNumber number, Location at) {
-    if (number == errorEndOfData || number == errorUnsafeDropValue) {
+// A launch refuses the file: a trap, and the check can go no further. Any
+// other failure is a DOS call that failed, with the usual report.
+[[noreturn]] void endCheckOnRefusal(ErrorNumber number, Location at) {
+    bool refused = number == errorEndOfData || number == errorUnsafeDropValue;
+    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) {
         char digits[8];
         reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
+        endCheck();
+    }
+    if (refused && at >= stepReadMainDir && at <= stepReadCallerBatch) {
+        reportTrap(trapConfigShort, text(""));
         endCheck();
     }
     endWithReport(number, at);
@@ -360,6 +355,7 @@ void checkHandOver(LaunchInputs& inputs) {
 }  // namespace
 
 void runCheckMode() {
+    setFailureEnd(endCheckOnRefusal);
     trapFound = false;
     trapsReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
@@ -368,9 +364,7 @@ void runCheckMode() {
         endCheck();
     }
     LaunchInputs inputs;
-    FailureEnd usual = setFailureEnd(endOnShortConfig);
     readConfigValues(inputs);
-    (void)setFailureEnd(usual);
     printLine(text("Main board:   "), inputs.mainDir.view());
     printLine(text("Second board: "), inputs.boardDir.view());
     printLine(text("Start batch:  "), inputs.callerBatch.view());
@@ -391,9 +385,7 @@ void runCheckMode() {
         char digits[8];
         reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, door)});
     } else if (door != errorFileNotFound) {
-        (void)setFailureEnd(endOnRefusedDropFile);
         readDropFileValues(inputs);
-        (void)setFailureEnd(usual);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());
         printLine(text(" /T"), inputs.minutesText.view());

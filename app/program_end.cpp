@@ -6,7 +6,7 @@
 #include "machine/machine.hpp"
 
 void startProgram() {
-    (void)setFailureEnd(endWithReport);
+    setFailureEnd(endWithReport);
     machine::installCriticalHandler();
     consoleSetUp();
     stringPoolReset();

@@ -6,11 +6,7 @@ namespace {
 FailureEnd installedEnd;
 }  // namespace
 
-FailureEnd setFailureEnd(FailureEnd end) {
-    FailureEnd before = installedEnd;
-    installedEnd = end;
-    return before;
-}
+void setFailureEnd(FailureEnd end) { installedEnd = end; }
 
 void runError(ErrorNumber number, Location location) {
     if (installedEnd != nullptr) installedEnd(number, location);

@@ -7,8 +7,7 @@
 // The routine that writes the report and ends the program. It never returns.
 using FailureEnd = void (*)(ErrorNumber number, Location location);
 
-// Installs `end`; gives back the one it replaces, for a phase to put back.
-FailureEnd setFailureEnd(FailureEnd end);
+void setFailureEnd(FailureEnd end);
 
 // Hands the failure to the installed end; with none installed yet, exits with
 // the error number as status.
