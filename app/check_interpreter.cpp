@@ -1,25 +1,27 @@
 #include "app/check_interpreter.hpp"
 
-#include "io/dos_command.hpp"
+#include "app/dos_command.hpp"
+#include "app/dos_rules.hpp"
+#include "app/locations.hpp"
+#include "io/dos_environment.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
+#include "io/limits.hpp"
 
 namespace {
 
-// "C:\" and the 64 bytes of a DOS path, with room for a name DOS would cut;
-// a longer folder is one DOS would not take.
-constexpr uint16_t longestFolder = 80;
+constexpr uint16_t longestFolder = checkLongestFolder;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
-// A drive's current folder as the launch or a CD line has changed it. Four
-// changed drives are enough for the two boards' and two more; a fifth takes
-// the last entry.
+// A drive's current folder as the launch or a CD line has changed it; one
+// past checkFollowedDrives takes the last entry.
 struct FollowedDrive {
     char letter;  // '\0': free
     uint8_t length;
     char folder[longestFolder];
 };
-FollowedDrive changed[4];
+constexpr uint8_t followedDrives = checkFollowedDrives;
+FollowedDrive changed[followedDrives];
 char drive;
 
 // The results of the last look: a folder named (or a drive's, as DOS gave it),
@@ -33,7 +35,7 @@ TextView viewOf(const char* bytes, uint16_t length) { return TextView{bytes, len
 // A drive's entry where a change is kept: its own, else a free one, else the last.
 FollowedDrive* changedEntry(char letter) {
     FollowedDrive* entry = changed;
-    while (entry->letter != letter && entry->letter != '\0' && entry != changed + 3) ++entry;
+    while (entry->letter != letter && entry->letter != '\0' && entry != changed + followedDrives - 1) ++entry;
     return entry;
 }
 
@@ -44,13 +46,20 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     return true;
 }
 
+// A name as DOS keeps it: eight bytes of name, and of its extension the dot
+// and three bytes ("HALBERDMAIN" is HALBERDM); each a look into the name.
+void cutAsDos(TextView& name, TextView& extension) {
+    if (name.length > 8) name.length = 8;
+    if (extension.length > 4) extension.length = 4;
+}
+
 // The drive's current folder as the hand-over has it at this point: as a
 // change followed here left it, else as DOS has it now, then put in `named`;
 // empty for a drive DOS does not know.
 TextView followedFolder(char letter) {
     FollowedDrive* entry = changedEntry(letter);
     if (entry->letter == letter) return viewOf(entry->folder, entry->length);
-    DriveFolder dos = currentFolderOf(letter);
+    DriveFolder dos = currentFolderOf(letter, stepCheckDriveFolder);
     if (!dos.known) return text("");
     named[0] = letter;
     named[1] = ':';
@@ -91,7 +100,11 @@ uint16_t nameFolder(TextView path) {
         }
         // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
         if (length > 3) named[length++] = '\\';
-        if (!append(named, length, longestFolder, TextView{part, size})) return 0;
+        const char* dot = part;
+        while (dot != partEnd && *dot != '.') ++dot;
+        TextView name{part, static_cast<uint16_t>(dot - part)}, extension{dot, static_cast<uint16_t>(partEnd - dot)};
+        cutAsDos(name, extension);
+        if (!append(named, length, longestFolder, name) || !append(named, length, longestFolder, extension)) return 0;
     }
     return length;
 }
@@ -119,10 +132,12 @@ const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 // has one): program or batch for the first that opens, left in `found`;
 // notFound when none does.
 Ran findIn(TextView folder, const DosPath& name, Location at) {
+    TextView cutName = name.name, ownExtension = name.extension;
+    cutAsDos(cutName, ownExtension);
     for (uint8_t kind = 0; kind < 3; ++kind) {
-        TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
+        TextView extension = ownExtension.length != 0 ? ownExtension : TextView{extensions[kind], 4};
         if (!sameName(extension, extensions[kind])) continue;
-        if (nameFile(folder, name.name) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+        if (nameFile(folder, cutName) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
             return kind == 2 ? Ran::batch : Ran::program;
     }
@@ -156,9 +171,12 @@ Ran findCommand(TextView word, bool alongPath, Location at) {
 
 // CD alone, or with a drive alone, names the folder current already: it
 // shows it and changes nothing.
+// A folder that ends in '\' (not a root) is none where the kernel refuses it.
 LineResult changeFolder(TextView folder, Location at) {
     LineResult result{Ran::nothing, folder};
-    uint16_t length = nameFolder(folder);
+    uint16_t start = driveOf(folder, '\0') != '\0' ? 2 : 0;
+    bool trailing = folder.length > start + 1 && isPathSeparator(folder.bytes[folder.length - 1]);
+    uint16_t length = trailing && dosRules.refusesTrailingBackslash ? 0 : nameFolder(folder);
     if (length == 0 || !exists(viewOf(named, length), at)) {
         result.ran = Ran::changeFailed;
         return result;
@@ -168,6 +186,20 @@ LineResult changeFolder(TextView folder, Location at) {
     for (uint16_t i = 0; i < length; ++i) entry->folder[i] = named[i];
     entry->length = static_cast<uint8_t>(length);
     return result;
+}
+
+// Whether DOS finds the file now, as IF EXIST looks: a folder's NUL is the
+// folder itself; a folder, and a name with '/', are not there. Wildcards
+// cannot be matched here: unknown (-1), as ERRORLEVEL and string compares are.
+int8_t fileThere(TextView name, Location at) {
+    uint16_t length = nameFolder(name);
+    for (uint16_t i = 0; i < name.length; ++i) {
+        if (name.bytes[i] == '*' || name.bytes[i] == '?') return -1;
+        if (name.bytes[i] == '/') length = 0;
+    }
+    if (length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL"))
+        return exists(viewOf(named, length > 7 ? length - 4 : 3), at);
+    return length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
 }
 
 }  // namespace
@@ -185,7 +217,9 @@ TextView fileInCurrentFolder(TextView name) {
 }
 
 bool changeAsTheLaunch(TextView folder, Location at) {
-    // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
+    // A drive alone is that drive's current folder to FreeDOS's kernel; MS-DOS's refuses it.
+    bool driveAlone = folder.length == 2 && driveOf(folder, '\0') != '\0';
+    if (driveAlone && dosRules.refusesDriveAlone) return false;
     if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
     drive = named[0];  // the drive of the folder just changed to
     return true;
@@ -193,15 +227,35 @@ bool changeAsTheLaunch(TextView folder, Location at) {
 
 LineResult runLine(TextView line, bool alongPath, Location at) {
     CommandLine command = parseCommandLine(line);
-    // CALL and LH run the command line that follows them.
+    // CALL and LH run the command line that follows them; IF [NOT] EXIST runs
+    // it when the file is there (or not), decided from the disk as it is now.
+    // Any other IF cannot be known before a caller arrives: nothing runs.
     bool called = false;
-    while (command.kind == CommandKind::call || command.kind == CommandKind::loadHigh) {
-        called = called || command.kind == CommandKind::call;
-        command = parseCommandLine(command.tail);
+    bool condition = false, negated = false;
+    for (;; command = parseCommandLine(command.tail)) {
+        if (command.kind == CommandKind::call || (command.kind == CommandKind::loadHigh && dosRules.loadsHigh)) {
+            called = called || command.kind == CommandKind::call;
+        } else if (command.kind == CommandKind::ifLine) {
+            condition = true;
+        } else if (condition && sameName(command.word, "NOT")) {
+            negated = !negated;
+        } else if (condition) {
+            TextView name = command.argument;
+            if (!sameName(command.word, "EXIST") || fileThere(name, at) != !negated) return LineResult{Ran::nothing, {}};
+            const char* after = name.bytes + name.length;
+            command.tail = TextView{after, static_cast<uint16_t>(line.bytes + line.length - after)};
+            condition = negated = false;
+        } else {
+            break;
+        }
     }
     LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
-        case CommandKind::changeDir: return changeFolder(command.argument, at);
+        case CommandKind::changeDir:
+            // The interpreter takes '/' for a switch: "Invalid switch", and nothing changes.
+            for (uint16_t i = 0; i < command.tail.length; ++i)
+                if (command.tail.bytes[i] == '/') return LineResult{Ran::changeFailed, command.argument};
+            return changeFolder(command.argument, at);
         case CommandKind::drive: {
             char letter = upperCase(command.word.bytes[0]);
             if (followedFolder(letter).length == 0) {
@@ -212,8 +266,13 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             return result;
         }
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
-        case CommandKind::exit: result.ran = Ran::end; return result;
+        case CommandKind::loadHigh:  // a DOS without it searches it as a program
         case CommandKind::external: {
+            // "Line too long. Can not execute command.": nothing runs, the batch file goes on.
+            if (command.tail.length > dosRules.longestTail) {
+                result.ran = Ran::notFound;
+                return result;
+            }
             result.ran = findCommand(command.word, alongPath, at);
             if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);

@@ -11,6 +11,20 @@ constexpr uint16_t readBlockBytes = 128;       // one DOS read per block of inpu
 constexpr uint16_t longestRecordLength = 32735;
 constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file
 
+// OUTPOST /CHECK's bounds as it follows the hand-over (app/check_mode.cpp,
+// app/check_interpreter.cpp). A start batch that runs itself, or batch
+// files that run each other, would never end: the walk stops after
+// checkLines lines. A batch file run by name takes the place of the one
+// running, on every DOS without a bound; CALLs nest, each a batch file kept
+// open on the stack, and the walk follows them checkCallDepth deep.
+constexpr uint16_t checkLines = 400;
+constexpr uint8_t checkCallDepth = 4;
+// A folder followed: "C:\" and the 64 bytes of a DOS path, each name in it
+// cut to 8.3 as DOS cuts it; a longer one is a folder DOS would not take.
+constexpr uint16_t checkLongestFolder = 67;
+// Drives whose current folder the hand-over changes: the two boards' and two more.
+constexpr uint8_t checkFollowedDrives = 4;
+
 // The string pool holds every string value and channel entry. Its size is each
 // build's own: the port gives the pool its memory (machine::poolMemory), of one
 // of these two sizes.
@@ -46,7 +60,7 @@ constexpr uint32_t checkRunNeeds = 5 * valueBlock + (3 + longestReadValue + pool
 // 24 KB: every KB it needs is a board with resident programs where it cannot
 // run. Mode R records longer than this and values longer than 255 bytes are
 // error 14 there; no run of the program makes either.
-constexpr uint32_t dosPoolBytes = 4096;
+constexpr uint32_t dosPoolBytes = 3840;
 static_assert(launchRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a launch fits the pool of OUTPOST.COM with its margin");
 static_assert(setupRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a setup fits the pool of OUTPOST.COM with its margin");
 static_assert(checkRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a check fits the pool of OUTPOST.COM with its margin");

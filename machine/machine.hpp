@@ -61,8 +61,9 @@ void selectDrive(char letter);
 
 // The current directory of the drive, 'A'-'Z' (47h): its path from the root,
 // without the drive and the leading '\' ("" at the root), zero-terminated and
-// good until the next call; nullptr when DOS knows no such drive. Nothing changes.
-const char* currentFolder(char letter);
+// good until the next call; nullptr when DOS fails, errorCode then its code
+// (15: DOS knows no such drive). Nothing changes.
+const char* currentFolder(char letter, uint16_t& errorCode);
 
 // The PATH of the program's environment, the folders the command interpreter
 // searches for a command after the current one: the text after "PATH=",
@@ -72,6 +73,16 @@ struct SearchPath {
     uint16_t length;
 };
 SearchPath searchPath();
+
+// The DOS the program runs on (30h): its version and OEM number, which tell
+// MS-DOS (OEM 0, or IBM's FFh) from FreeDOS (OEM FDh, reporting 7.10). All
+// zero where no DOS runs the program (Linux). Nothing changes.
+struct DosVersion {
+    uint8_t major;
+    uint8_t minor;
+    uint8_t oem;
+};
+DosVersion dosVersion();
 
 // The command tail the program was started with, as DOS keeps it at PSP 80h:
 // the text after the program's name, without the CR that ends it.

@@ -22,12 +22,13 @@ int main() {
     std::ostringstream results;
     for (std::string name; std::getline(list, name, '\n');) {
         if (!name.empty() && name.back() == '\r') name.pop_back();
-        std::string home = std::string("\\") + machine::currentFolder(machine::currentDrive());
+        uint16_t code;
+        std::string home = std::string("\\") + machine::currentFolder(machine::currentDrive(), code);
         results << name << "|cd=";
         machine::DosResult cd = machine::changeDirectory(name.c_str());
         results << (cd.failed ? cd.errorCode : 0);
         if (!cd.failed) {
-            results << "[" << machine::currentFolder(machine::currentDrive()) << "]";
+            results << "[" << machine::currentFolder(machine::currentDrive(), code) << "]";
             (void)machine::changeDirectory(home.c_str());
         }
         machine::DosResult opened = machine::openFile(name.c_str(), machine::Access::read);

@@ -49,6 +49,11 @@ std::string screenText() {
     return screen;
 }
 
+// A line of the check's verdict: a trap's, or the last.
+bool isVerdictLine(const std::string& line) {
+    return line.rfind("Trap: ", 0) == 0 || line == "Trap:" || line == "Traps found." || line == "No trap found.";
+}
+
 bool changesAnything(const std::string& call) {
     for (const char* kind : {"create", "write", "chdir", "select drive"})
         if (call.rfind(kind, 0) == 0) return true;
@@ -59,12 +64,15 @@ struct Install {
     const char* name;
     std::function<void()> change;  // on top of the sound install
     int status;
-    std::vector<std::string> lines;  // whole screen lines, each as it must stand
+    // Whole screen lines, each as it must stand: the verdict lines (each
+    // trap's, then the last) all of them and in order, any other somewhere.
+    std::vector<std::string> lines;
 };
 
 // Each row as DOS will run the hand-over: HANDOVER.BAT's OUTPOST changes to
 // the second board's folder, then OUTPOST.BAT runs there line by line, each
-// command searched from the folder current at that line.
+// command searched from the folder current at that line. The installs of the
+// verdict table (tests/unit/verdict_table_test.cpp) are not repeated here.
 const std::vector<Install> installs = {
     {"sound", [] {}, 0,
      {"Main board:   C:\\HALBERD", "Second board: C:\\HALBERD2", "Start batch:  STARTBBS.BAT", "No trap found."}},
@@ -77,43 +85,16 @@ const std::vector<Install> installs = {
          fake::setSearchPath("C:\\DOS;;D:\\BOARDS");
      },
      0, {"No trap found."}},
-    {"the BBS program on the PATH with a trailing backslash",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("D:\\BOARDS\\BBS.COM", "board");
-         fake::setSearchPath("D:\\BOARDS\\");
-     },
-     0, {"No trap found."}},
     {"PATH=. as FreeDOS sets it, the BBS program in the board's folder", [] { fake::setSearchPath("."); }, 0,
      {"No trap found."}},
-    {"a relative PATH entry, found from the second board's folder",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\HALBERD2\\BIN\\BBS.EXE", "board");
-         fake::setSearchPath("BIN");
-     },
-     0, {"No trap found."}},
-    {"a drive-less PATH entry, taken on the second board's drive",
-     [] {
-         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
-         fake::addFolder("D:\\HALBERD2");
-         put("D:\\BOARDS\\BBS.EXE", "board");
-         fake::setSearchPath("\\BOARDS");
-     },
-     0, {"No trap found."}},
-    {"the second board on another drive", [] {
-         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
-         put("D:\\HALBERD2\\BBS.EXE", "board");
-     },
-     0, {"No trap found."}},
-    {"one board program on the PATH for both boards, each started in its own folder",
+    {"one board program on the PATH for both boards: the way back starts the file the BBS line started",
      [] {
          fake::removeFile("C:\\HALBERD\\BBS.EXE");
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
          put("C:\\BIN\\BBS.EXE", "both boards");
          fake::setSearchPath("C:\\BIN");
      },
-     0, {"No trap found."}},
+     1, {"Trap: BBS is the main board's: C:\\BIN\\BBS.EXE", "Traps found."}},
     {"BBS.COM before BBS.BAT in the board's folder",
      [] {
          put("C:\\HALBERD2\\BBS.BAT", "door");
@@ -131,16 +112,6 @@ const std::vector<Install> installs = {
          fake::setSearchPath("C:\\UTIL");
      },
      0, {"No trap found."}},
-    {"the third answer with the main board's folder",
-     [] { config("C:\\HALBERD", "C:\\HALBERD2", "C:\\HALBERD\\STARTBBS.BAT"); }, 0, {"No trap found."}},
-    {"the third answer in a folder of its own",
-     [] {
-         config("C:\\HALBERD", "C:\\HALBERD2", "C:\\BIN\\STARTBBS.BAT");
-         put("C:\\BIN\\STARTBBS.BAT", startBatch);
-     },
-     0, {"No trap found."}},
-    {"the third answer CALLed", [] { config("C:\\HALBERD", "C:\\HALBERD2", "CALL STARTBBS.BAT"); }, 0,
-     {"No trap found."}},
     {"a start batch that CALLs another, then starts the board",
      [] {
          startBatchLines({"@ECHO OFF", "CALL SETUP", "CD \\HALBERD", "BBS"});
@@ -167,6 +138,15 @@ const std::vector<Install> installs = {
      [] { startBatchLines({"@ECHO OFF", "BBS", "IF ERRORLEVEL 5 HANDOVER"}); }, 0, {"No trap found."}},
     {"a start batch file that runs OUTPOST.BAT, not OUTPOST",
      [] { startBatchLines({"ECHO OFF", "OUTPOST.BAT", "OUTPOSTS", "BBS"}); }, 0, {"No trap found."}},
+    // The launch has changed C:; three more drives changed each keep their own folder.
+    {"a start batch that changes the folders of three more drives and starts the board on one of them",
+     [] {
+         startBatchLines({"@ECHO OFF", "CD D:\\D1", "CD E:\\E1", "CD F:\\F1", "E:BBS"});
+         fake::addFolder("D:\\D1");
+         fake::addFolder("F:\\F1");
+         put("E:\\E1\\BBS.EXE", "main board");
+     },
+     0, {"No trap found."}},
     {"a node of its own, all three answers given for it",
      [] {
          fake::setCurrentDirectory("C:\\NODE1");
@@ -179,52 +159,39 @@ const std::vector<Install> installs = {
     {"no OUTPOST.CFG", [] { fake::removeFile("C:\\HALBERD\\OUTPOST.CFG"); }, 1,
      {"Trap: no OUTPOST.CFG: set up", "Traps found."}},
     {"an empty OUTPOST.CFG", [] { config(""); }, 1, {"Trap: OUTPOST.CFG short: set up", "Traps found."}},
-    {"a one-line OUTPOST.CFG", [] { config("C:\\HALBERD\r\n"); }, 1, {"Trap: OUTPOST.CFG short: set up"}},
+    {"a one-line OUTPOST.CFG", [] { config("C:\\HALBERD\r\n"); }, 1, {"Trap: OUTPOST.CFG short: set up", "Traps found."}},
     {"a read-only OUTPOST.CFG", [] { put("C:\\HALBERD\\OUTPOST.CFG", soundConfig, true); }, 1,
-     {"Trap: OUTPOST.CFG read-only"}},
+     {"Trap: OUTPOST.CFG read-only", "Traps found."}},
     {"the second board's folder missing", [] { config("C:\\HALBERD", "C:\\NOPE", "STARTBBS.BAT"); }, 1,
      {"Trap: no folder C:\\NOPE", "Traps found."}},
     {"the second board on a drive that does not exist",
-     [] { config("C:\\HALBERD", "Q:\\HALBERD2", "STARTBBS.BAT"); }, 1, {"Trap: no folder Q:\\HALBERD2"}},
-    {"an empty second board's folder", [] { config("C:\\HALBERD", "", "STARTBBS.BAT"); }, 1, {"Trap: no folder"}},
+     [] { config("C:\\HALBERD", "Q:\\HALBERD2", "STARTBBS.BAT"); }, 1, {"Trap: no folder Q:\\HALBERD2", "Traps found."}},
+    {"an empty second board's folder", [] { config("C:\\HALBERD", "", "STARTBBS.BAT"); }, 1, {"Trap: no folder", "Traps found."}},
     {"a second answer of a drive alone, the main board on D:",
      [] {
          fake::setCurrentDirectory("D:\\HALBERD");
          put("D:\\HALBERD\\OUTPOST.CFG", dosLines({"D:\\HALBERD", "C:", "STARTBBS.BAT"}));
      },
-     1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
-    {"a second answer of the main board's drive alone",
-     [] { config("C:\\HALBERD", "C:", "STARTBBS.BAT"); }, 1,
-     {"Trap: no folder C:", "Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
-    {"the main board's folder missing", [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
-     {"Trap: no folder C:\\GONE"}},
-    {"a first answer of the drive alone: CD C: moves nowhere", [] { config("C:", "C:\\HALBERD2", "STARTBBS.BAT"); },
-     1, {"Trap: way back goes to C:\\HALBERD2"}},
-    {"a first answer of the root, PATH=.",
-     [] {
-         config("C:\\", "C:\\HALBERD2", "STARTBBS.BAT");
-         fake::setSearchPath(".");
-     },
-     1, {"Trap: way back goes to C:\\", "Trap: no start batch STARTBBS.BAT"}},
-    {"a first answer of the second board's folder, PATH=.",
-     [] {
-         config("C:\\HALBERD2", "C:\\HALBERD2", "STARTBBS.BAT");
-         fake::setSearchPath(".");
-     },
-     1, {"Trap: way back goes to C:\\HALBERD2"}},
-    {"a drive-less first answer, the second board on D:",
-     [] {
-         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
-         put("D:\\HALBERD2\\BBS.EXE", "board");
-     },
-     1, {"Trap: no folder \\HALBERD"}},
-    {"a drive-less first answer, D:\\HALBERD there too",
+     1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Trap: no start batch STARTBBS.BAT",
+         "Traps found."}},
+    {"the main board's folder missing: the way back's CD fails and leaves the board's folder current",
+     [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
+     {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
+    {"a drive-less first answer, D:\\HALBERD there with a start batch that goes back to C:\\HALBERD",
      [] {
          config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
          put("D:\\HALBERD2\\BBS.EXE", "board");
          put("D:\\HALBERD\\STARTBBS.BAT", startBatch);
      },
-     1, {"Trap: way back goes to D:\\HALBERD"}},
+     0, {"No trap found."}},
+    {"a drive-less first answer, D:\\HALBERD there with a start batch that starts a board there",
+     [] {
+         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         put("D:\\HALBERD2\\BBS.EXE", "board");
+         put("D:\\HALBERD\\STARTBBS.BAT", dosLines({"BBS"}));
+         put("D:\\HALBERD\\BBS.EXE", "another board");
+     },
+     1, {"Trap: way back goes to D:\\HALBERD", "Traps found."}},
     {"a node set up with the default first answer",
      [] {
          fake::setCurrentDirectory("C:\\NODE1");
@@ -232,22 +199,9 @@ const std::vector<Install> installs = {
          put("C:\\NODE1\\STARTBBS.BAT", dosLines({"C:", "CD \\NODE1", "C:\\HALBERD\\BBS /N1"}));
          put("C:\\NODE1B\\BBS.EXE", "board");
      },
-     1, {"Trap: way back goes to C:\\HALBERD"}},
+     1, {"Trap: way back goes to C:\\HALBERD", "Traps found."}},
     {"no BBS program anywhere", [] { fake::removeFile("C:\\HALBERD2\\BBS.EXE"); }, 1,
-     {"Trap: no BBS program for C:\\HALBERD2"}},
-    {"no BBS program in the board's folder, PATH=.",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         fake::setSearchPath(".");
-     },
-     1, {"Trap: no BBS program for C:\\HALBERD2"}},
-    {"a relative PATH entry that only the main board's folder has",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\HALBERD\\BBS2\\BBS.EXE", "board");
-         fake::setSearchPath("BBS2");
-     },
-     1, {"Trap: no BBS program for C:\\HALBERD2"}},
+     {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
     {"a drive-less PATH entry that only the start drive has",
      [] {
          config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
@@ -255,25 +209,7 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("\\BOARDS");
      },
-     1, {"Trap: no BBS program for D:\\HALBERD2"}},
-    {"the main board's folder first on the PATH",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\BOARDS\\BBS.EXE", "board");
-         fake::setSearchPath("C:\\HALBERD;C:\\BOARDS");
-     },
-     1, {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
-    {"the second answer the main board's folder",
-     [] { config("C:\\HALBERD", "C:\\HALBERD", "STARTBBS.BAT"); }, 1,
-     {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
-    {"a third answer that DOS finds as the second board's program",
-     [] {
-         config("C:\\HALBERD", "C:\\HALBERD2", "BBS.COM");
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\HALBERD2\\BBS.COM", "board");
-         fake::setSearchPath("C:\\HALBERD2");
-     },
-     1, {"Trap: way back runs 2nd board: C:\\HALBERD2\\BBS.COM"}},
+     1, {"Trap: no BBS program for D:\\HALBERD2", "Traps found."}},
     {"BBS.BAT in the board's folder",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -281,7 +217,7 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("C:\\BOARDS");
      },
-     1, {"Trap: runs first: C:\\HALBERD2\\BBS.BAT"}},
+     1, {"Trap: runs first: C:\\HALBERD2\\BBS.BAT", "Traps found."}},
     {"BBS.BAT on the PATH before the BBS program",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -289,56 +225,40 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("C:\\UTIL;C:\\BOARDS");
      },
-     1, {"Trap: runs first: C:\\UTIL\\BBS.BAT"}},
-    {"OUTPOST.COM in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.COM", "program"); }, 1,
-     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.COM"}},
+     1, {"Trap: runs first: C:\\UTIL\\BBS.BAT", "Traps found."}},
     {"OUTPOST.EXE in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.EXE", "program"); }, 1,
-     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.EXE"}},
-    {"a read-only OUTPOST.BAT in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.BAT", "old", true); }, 1,
-     {"Trap: OUTPOST.BAT read-only in C:\\HALBERD2"}},
-    {"a folder named OUTPOST.BAT in the board's folder", [] { fake::addFolder("C:\\HALBERD2\\OUTPOST.BAT"); }, 1,
-     {"Trap: OUTPOST.BAT is a folder in C:\\HALBERD2"}},
-    {"an empty third answer", [] { config("C:\\HALBERD", "C:\\HALBERD2", ""); }, 1,
-     {"Start batch:", "Trap: no start batch"}},
+     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.EXE", "Traps found."}},
     {"a third answer not in the main board's folder", [] { config("C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"); }, 1,
-     {"Trap: no start batch GO.BAT"}},
-    {"a third answer that is the hand-over batch file",
-     [] { config("C:\\HALBERD", "C:\\HALBERD2", "HANDOVER.BAT"); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+     {"Trap: no start batch GO.BAT", "Traps found."}},
     {"a third answer that runs OUTPOST itself", [] { config("C:\\HALBERD", "C:\\HALBERD2", "outpost"); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\OUTPOST.COM"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
     {"a start batch file that runs OUTPOST by its path on a later line",
      [] { startBatchLines({"ECHO OFF", "  C:\\HALBERD\\OUTPOST.COM /X", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs @outpost", [] { startBatchLines({"ECHO OFF", "@outpost", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT"}},
-    {"a start batch file that runs the hand-over batch by name",
-     [] { startBatchLines({"@ECHO OFF", "HANDOVER.BAT", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
-    {"a start batch file that CALLs the hand-over batch",
-     [] { startBatchLines({"@ECHO OFF", "CALL HANDOVER", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs a batch file that runs OUTPOST",
      [] {
          startBatchLines({"@ECHO OFF", "CALL GO", "BBS"});
          put("C:\\HALBERD\\GO.BAT", dosLines({"CALL AGAIN"}));
          put("C:\\HALBERD\\AGAIN.BAT", dosLines({"ECHO once more", "OUTPOST"}));
      },
-     1, {"Trap: runs OUTPOST: C:\\HALBERD\\AGAIN.BAT"}},
+     1, {"Trap: runs OUTPOST: C:\\HALBERD\\AGAIN.BAT", "Traps found."}},
     {"a start batch file whose board program is missing",
-     [] { fake::removeFile("C:\\HALBERD\\BBS.EXE"); }, 1, {"Trap: starts no program: STARTBBS.BAT"}},
+     [] { fake::removeFile("C:\\HALBERD\\BBS.EXE"); }, 1, {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs itself", [] { startBatchLines({"@ECHO OFF", "STARTBBS"}); }, 1,
-     {"Trap: starts no program: STARTBBS.BAT"}},
+     {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that jumps round for ever", [] { startBatchLines({":top", "ECHO x", "GOTO top", "BBS"}); },
-     1, {"Trap: starts no program: STARTBBS.BAT"}},
+     1, {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that jumps to no label", [] { startBatchLines({"GOTO nowhere", "BBS"}); }, 1,
-     {"Trap: starts no program: STARTBBS.BAT"}},
-    {"a start batch file that ends at EXIT", [] { startBatchLines({"EXIT", "BBS"}); }, 1,
-     {"Trap: starts no program: STARTBBS.BAT"}},
+     {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
+
+    {"a folder named DOOR.SYS: DOS refuses to open it, and the launch stops with 75",
+     [] { fake::addFolder("C:\\HALBERD\\DOOR.SYS"); }, 1, {"Trap: DOOR.SYS gives error 75", "Traps found."}},
     {"a door.sys too short", [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45", 18)); }, 1,
      {"Trap: DOOR.SYS gives error 62", "Traps found."}},
     {"a door.sys value that would change the batch line",
-     [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400|DEL *.*", "45")); }, 1, {"Trap: DOOR.SYS gives error 13"}},
+     [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400|DEL *.*", "45")); }, 1, {"Trap: DOOR.SYS gives error 13", "Traps found."}},
     {"two traps at once",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -357,10 +277,18 @@ TEST(CheckMode, EachInstallGivesItsStatusAndLineAndChangesNothing) {
         Outcome outcome = runWholeProgram();
         std::string screen = screenText();
         EXPECT_EQ(outcome.status, install.status) << install.name << "\n" << screen;
-        for (const std::string& line : install.lines)
+        // The verdict lines exactly as listed, no more; any other line listed somewhere on the screen.
+        std::vector<std::string> verdict, listed;
+        for (const std::string& line : install.lines) (isVerdictLine(line) ? listed : verdict).push_back(line);
+        for (const std::string& line : verdict)
             EXPECT_NE(screen.find("\n" + line + "\n"), std::string::npos) << install.name << ": " << line << "\n"
                                                                           << screen;
-        EXPECT_EQ(screen.find("Trap:") == std::string::npos, install.status == 0) << install.name;
+        std::vector<std::string> shown;
+        for (std::size_t at = 1; at < screen.size(); at = screen.find('\n', at) + 1) {
+            std::string line = screen.substr(at, screen.find('\n', at) - at);
+            if (isVerdictLine(line)) shown.push_back(line);
+        }
+        EXPECT_EQ(shown, listed) << install.name;
         auto after = fake::allFiles();
         EXPECT_EQ(after.size(), before.size()) << install.name;
         for (const auto& [path, file] : before) {
@@ -426,6 +354,35 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
         EXPECT_EQ(outcome.error, c.status) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(outcome.location, c.location) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(fake::openHandles(), 0);
+    }
+}
+
+// MS-DOS cuts a long line and reads on after it: a CALL on the next line
+// runs once, and the CALLer goes on after it, however many reads the long
+// line took.
+TEST(CheckMode, ALineCutByMsDosCountsAsOneLineOfItsFile) {
+    soundInstall();
+    fake::setDosVersion(4, 0, 0);
+    startBatchLines({"@ECHO OFF", "REM " + std::string(296, 'x'), "CALL PREP", "BBS"});
+    put("C:\\HALBERD\\PREP.BAT", dosLines({"ECHO prep"}));
+    EXPECT_EQ(runWholeProgram().status, 0) << screenText();
+    int prepOpens = 0;
+    for (const std::string& call : fake::calls()) prepOpens += call == "open C:\\HALBERD\\PREP.BAT r";
+    EXPECT_EQ(prepOpens, 2);  // found by the CALL's search, then read
+}
+
+// DOS failing to give a drive's current folder is no answer about the
+// install: the report with DOS's error, whichever drive it was asked of.
+TEST(CheckMode, AFailedDriveFolderGetsTheReport) {
+    for (int callsBefore : {0, 1}) {  // the start folder's drive, then the second board's
+        soundInstall();
+        fake::setFault({callsBefore, fake::FaultKind::dosCode, 5, "folder"});
+        Outcome outcome = runWholeProgram();
+        EXPECT_TRUE(fake::faultFired()) << callsBefore;
+        EXPECT_EQ(outcome.status, 75) << callsBefore << screenText();
+        EXPECT_EQ(outcome.error, 75) << callsBefore;
+        EXPECT_EQ(outcome.location, 805) << callsBefore;
+        EXPECT_EQ(screenText().find("No trap found."), std::string::npos) << callsBefore;
     }
 }
 

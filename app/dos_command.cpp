@@ -1,4 +1,4 @@
-#include "io/dos_command.hpp"
+#include "app/dos_command.hpp"
 
 namespace {
 
@@ -109,3 +109,5 @@ CommandLine parseCommandLine(TextView line) {
         command.argument = between(command.argument.bytes + 1, command.argument.bytes + command.argument.length);
     return command;
 }
+
+TextView firstArgument(TextView tail) { return firstWord(tail.bytes, tail.bytes + tail.length); }
