@@ -37,8 +37,8 @@ def link_map():
 
 
 def stated_least_memory(document):
-    """Each least memory in bytes a document states ("runs in 23,392 bytes",
-    "about 23 KB now (23,392 bytes)"), with the KB it rounds to where it gives them."""
+    """Each least memory in bytes a document states ("runs in N bytes",
+    "about K KB now (N bytes)"), with the KB it rounds to where it gives them."""
     with open(os.path.join(SOURCE, document)) as f:
         text = f.read()
     stated = [(None, int(figure.replace(",", ""))) for figure in re.findall(r"runs\s+in\s+([\d,]+)\s+bytes", text)]
