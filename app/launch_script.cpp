@@ -12,7 +12,8 @@
 
 namespace {
 
-// What a part of a line is: the script's own text, or one of the launch's values.
+// What a part of a line is: the script's own text, or one of the launch's values
+// (in the order walkLaunchScript lists them).
 enum class Value : uint8_t { boardDir, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive, none };
 // When a line is written: in every script, or only when a drive must change.
 enum class Condition : uint8_t { always, boardOnOtherDrive, mainOnOtherDrive };
