@@ -9,7 +9,8 @@ longest (the pool at its fullest), and a check that follows batch files
 CALLed as deep as it goes, run, and their stack leaves at
 least 512 bytes untouched above the program's data for the interrupts of
 the BIOS, DOS and resident programs; 16 bytes (one paragraph) less is
-refused. The least memory the manual and the README state is that figure."""
+refused. The least memory the manual and the README state is that figure,
+and the size the README states OUTPOST.COM's."""
 import os
 import re
 
@@ -45,6 +46,12 @@ def stated_least_memory(document):
     stated += [(int(kb), int(figure.replace(",", "")))
                for kb, figure in re.findall(r"about\s+(\d+)\s+KB\s+now\s+\(([\d,]+)\s+bytes\)", text)]
     return stated
+
+
+def stated_image_size(document):
+    """The sizes of OUTPOST.COM a document states ("15,738 bytes now")."""
+    with open(os.path.join(SOURCE, document)) as f:
+        return [int(figure.replace(",", "")) for figure in re.findall(r"([\d,]+)\s+bytes\s+now", f.read())]
 
 
 def written_as_kept(path):
@@ -142,6 +149,8 @@ def main():
         expected = [(None if kb is None else round(least * 16 / 1024), least * 16) for kb, _ in stated]
         checks.equal(f"{document}: the least memory it states (KB, bytes)", expected, stated)
         checks.equal(f"{document}: figures of the least memory found", count, len(stated))
+    # The image's size to the byte, which also moves where a change leaves the least memory in its paragraph.
+    checks.equal("README.md: OUTPOST.COM's size it states", [len(program)], stated_image_size("README.md"))
     all_cases = cases(least, (0x100 + len(program) + 15) // 16)
     results = pool_map(one_run, [(case, data_end) for case in all_cases])
     for case, (result, before, lowest_write) in zip(all_cases, results):
