@@ -2,17 +2,22 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz deps build clean mutants
+.PHONY: run test bench fuzz deps build built clean mutants
 
+# What building and testing need, from Debian's packages: the commands below
+# but build install it first; build alone only builds.
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
-	@scripts/install-emulators.sh $(BUILD)
 
-run: build
+# The build after the install, in that order also under make -j.
+built: deps
+	@$(MAKE) --no-print-directory build
+
+run: built
 	@scripts/demo.sh $(BUILD)
 
 # Twice as many tests at once as processors. Most tests are a shell loop of
@@ -24,13 +29,15 @@ run: build
 # FreeDOS cases in qemu, the fault sweep) fill the gaps. Each test keeps to
 # folders and an X display of its own, so more at once cost only memory.
 TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
-test: build
+# DOSBox-X for the tests, into the build tree.
+test: built
+	@scripts/install-emulators.sh $(BUILD)
 	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-bench: build
+bench: built
 	@scripts/bench.sh $(BUILD)
 
-fuzz: build
+fuzz: built
 	@scripts/fuzz.sh $(BUILD) 300
 
 # A seeded sample of one-line changes to the product code, each built and
@@ -49,5 +56,5 @@ dist: package
 	@cmake --build $(BUILD) --target dist
 
 # The Debian package alone, in $(BUILD).
-package: build
+package: built
 	@cd $(BUILD) && cpack -G DEB

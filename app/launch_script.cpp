@@ -12,167 +12,150 @@
 
 namespace {
 
-// The script as one text that reads like the script itself: a value's code
-// stands where the value goes, and each line ends in CR LF, as the file has it. A line
-// that begins with a condition's code is written only when it holds; a role's
-// code at a line's start is written nowhere and tells the check what the line does.
-enum Code : char { boardDir = 1, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive };
-enum Condition : char { boardOnOtherDrive = 0x10, mainOnOtherDrive = 0x11 };
-enum RoleCode : char { boardStartCode = 0x12, restartCode, wayBackCode };
+// What a part of a line is: the script's own text, or one of the launch's values
+// (in the order walkLaunchScript lists them).
+enum class Value : uint8_t { boardDir, baudText, minutesText, returnCommand, callerBatch, boardDrive, mainDrive, none };
+// When a line is written: in every script, or only when a drive must change.
+enum class Condition : uint8_t { always, boardOnOtherDrive, mainOnOtherDrive };
 
-#define BOARD_DIR "\x01"
-#define BAUD "\x02"
-#define MINUTES "\x03"
-#define RETURN_COMMAND "\x04"
-#define CALLER_BATCH "\x05"
-#define BOARD_DRIVE "\x06"
-#define MAIN_DRIVE "\x07"
-#define IF_BOARD_ON_OTHER_DRIVE "\x10"
-#define IF_MAIN_ON_OTHER_DRIVE "\x11"
-#define BOARD_START "\x12"
-#define RESTART "\x13"
-#define WAY_BACK "\x14"
-constexpr char script[] =
-    "ECHO OFF\r\n"
-    "cd " BOARD_DIR "\r\n"
-    "if exist door.bat del door.bat\r\n"
-    "if exist event.bat del event.bat\r\n"
-    "if exist endbbs del endbbs\r\n"
-    "CD " BOARD_DIR "\r\n"
-    IF_BOARD_ON_OTHER_DRIVE BOARD_DRIVE "\r\n"
-    BOARD_START "BBS /V /F" BAUD " /T" MINUTES "\r\n"
-    "if exist door.bat door\r\n"
-    "if exist event.bat event\r\n"
-    "if exist endbbs goto end\r\n"
-    RESTART "outpost\r\n"
-    ":end\r\n"
-    IF_MAIN_ON_OTHER_DRIVE MAIN_DRIVE "\r\n"
-    RETURN_COMMAND "\r\n"
-    WAY_BACK CALLER_BATCH "\r\n";
-#undef BOARD_DIR
-#undef BAUD
-#undef MINUTES
-#undef RETURN_COMMAND
-#undef CALLER_BATCH
-#undef BOARD_DRIVE
-#undef MAIN_DRIVE
-#undef IF_BOARD_ON_OTHER_DRIVE
-#undef IF_MAIN_ON_OTHER_DRIVE
-#undef BOARD_START
-#undef RESTART
-#undef WAY_BACK
-
-constexpr bool isValue(char c) { return c >= boardDir && c <= mainDrive; }
-constexpr bool isCondition(char c) { return c == boardOnOtherDrive || c == mainOnOtherDrive; }
-constexpr bool isRole(char c) { return c >= boardStartCode && c <= wayBackCode; }
-
-// A piece is a literal run, a value or a line end: each is one step, one write.
-constexpr const char* pieceEnd(const char* at) {
-    if (*at == '\r') return at + 2;
-    if (isValue(*at)) return at + 1;
-    while (*at >= ' ') ++at;
-    return at;
-}
-
-// Past the line end of the line that `at` is in.
-constexpr const char* afterLine(const char* at) {
-    while (*at != '\n') ++at;
-    return at + 1;
-}
-
-// The pieces of every script are at 430, 440 ...; a piece of a conditional
-// line takes the location before it + 3, so the numbers still grow.
-constexpr int piecesOfEveryScript() {
-    int count = 0;
-    for (const char* at = script; *at != '\0';) {
-        if (isCondition(*at)) {
-            at = afterLine(at);  // its pieces are not counted, its line end neither
-        } else {
-            if (!isRole(*at)) ++count;
-            at = isRole(*at) ? at + 1 : pieceEnd(at);
-        }
-    }
-    return count;
-}
-static_assert(stepScriptFirstPiece + 10 * piecesOfEveryScript() == stepScriptClose,
-              "every script piece has its own location before the close");
-
-constexpr int linesOfRole(char role) {
-    int count = 0;
-    for (const char* at = script; *at != '\0'; ++at) count += *at == role;
-    return count;
-}
-static_assert(linesOfRole(boardStartCode) == 1 && linesOfRole(restartCode) == 1 && linesOfRole(wayBackCode) == 1,
-              "the check finds each role on one line");
-
-// Every piece of the script as the walk hands it over, found by the compiler:
-// where its text starts and its length, which value it is (an index into the
-// walk's values, or `literal` for the script's own bytes), whether it ends a
-// line, the condition its line needs (none, or a condition's code), its
-// line's role and its location. A launch then takes each piece as it stands
-// instead of decoding the script's text at run time.
-constexpr uint8_t literal = 0xFF;
-struct Piece {
-    uint8_t start;
-    uint8_t length;
-    uint8_t value;
-    bool lineEnd;
-    char condition;
-    ScriptRole role;
-    Location at;
+// A part of a line: a literal (text) or a value, each taken as it stands so
+// that a line reads as its parts; an empty part ends a line's parts.
+struct Part {
+    const char* text;
+    Value value;
+    constexpr Part() : text(nullptr), value(Value::none) {}
+    constexpr Part(const char* literal) : text(literal), value(Value::none) {}
+    constexpr Part(Value of) : text(nullptr), value(of) {}
+    constexpr bool empty() const { return text == nullptr && value == Value::none; }
 };
-constexpr int pieceCount() {
+// A line of the script: what it does in the hand-over (which the check is
+// told), when it is written, and its parts; CR LF ends each line.
+struct Line {
+    ScriptRole role;
+    Condition condition;
+    Part parts[4];
+};
+
+constexpr Line scriptLines[] = {
+    {ScriptRole::plain, Condition::always, {"ECHO OFF"}},
+    {ScriptRole::plain, Condition::always, {"cd ", Value::boardDir}},
+    {ScriptRole::plain, Condition::always, {"if exist door.bat del door.bat"}},
+    {ScriptRole::plain, Condition::always, {"if exist event.bat del event.bat"}},
+    {ScriptRole::plain, Condition::always, {"if exist endbbs del endbbs"}},
+    {ScriptRole::plain, Condition::always, {"CD ", Value::boardDir}},
+    {ScriptRole::plain, Condition::boardOnOtherDrive, {Value::boardDrive}},
+    {ScriptRole::boardStart, Condition::always, {"BBS /V /F", Value::baudText, " /T", Value::minutesText}},
+    {ScriptRole::plain, Condition::always, {"if exist door.bat door"}},
+    {ScriptRole::plain, Condition::always, {"if exist event.bat event"}},
+    {ScriptRole::plain, Condition::always, {"if exist endbbs goto end"}},
+    {ScriptRole::restart, Condition::always, {"outpost"}},
+    {ScriptRole::plain, Condition::always, {":end"}},
+    {ScriptRole::plain, Condition::mainOnOtherDrive, {Value::mainDrive}},
+    {ScriptRole::plain, Condition::always, {Value::returnCommand}},
+    {ScriptRole::wayBack, Condition::always, {Value::callerBatch}},
+};
+
+constexpr int lengthOf(const char* text) {
+    int length = 0;
+    while (text[length] != '\0') ++length;
+    return length;
+}
+
+// Each part is one piece, one write, and so is each line end.
+constexpr int pieceCount(bool everyScriptOnly) {
     int count = 0;
-    for (const char* at = script; *at != '\0';) {
-        if (isCondition(*at) || isRole(*at)) ++at;
-        at = pieceEnd(at);
+    for (const Line& line : scriptLines) {
+        if (everyScriptOnly && line.condition != Condition::always) continue;
+        for (const Part& part : line.parts) count += !part.empty();
         ++count;
     }
     return count;
 }
-struct Pieces {
-    Piece piece[pieceCount()];
+// The pieces of every script are at 430, 440 ...; a piece of a conditional
+// line takes the location before it + 3, so the numbers still grow.
+static_assert(stepScriptFirstPiece + 10 * pieceCount(true) == stepScriptClose,
+              "every script piece has its own location before the close");
+
+constexpr int linesOfRole(ScriptRole role) {
+    int count = 0;
+    for (const Line& line : scriptLines) count += line.role == role;
+    return count;
+}
+static_assert(linesOfRole(ScriptRole::boardStart) == 1 && linesOfRole(ScriptRole::restart) == 1 &&
+                  linesOfRole(ScriptRole::wayBack) == 1,
+              "the check finds each role on one line");
+
+constexpr bool conditionalLinesApart() {
+    bool lastConditional = false;
+    for (const Line& line : scriptLines) {
+        bool conditional = line.condition != Condition::always;
+        if (conditional && lastConditional) return false;
+        lastConditional = conditional;
+    }
+    return true;
+}
+static_assert(conditionalLinesApart(), "a conditional line's locations follow a line every script has");
+
+// The script's own bytes, the line end first, then each literal part.
+constexpr int literalBytes() {
+    int count = 2;
+    for (const Line& line : scriptLines)
+        for (const Part& part : line.parts) count += part.text != nullptr ? lengthOf(part.text) : 0;
+    return count;
+}
+static_assert(literalBytes() <= 256, "a piece's start fits a byte");
+
+// Every piece of the script as the walk hands it over, laid out by the
+// compiler from the lines: where its bytes start in the text and their
+// length, or which value it is; whether it ends a line; its line's condition
+// and role; its location. A launch then takes each piece as it stands.
+struct Piece {
+    uint8_t start;
+    uint8_t length;
+    Value value;
+    bool lineEnd;
+    Condition condition;
+    ScriptRole role;
+    Location at;
+};
+struct Script {
+    char text[literalBytes()];
+    Piece piece[pieceCount(false)];
 };
 // A piece of a line every script has takes the next of 430, 440 ...; one of a
 // conditional line the location before it + 3 (as no two conditional lines
 // follow each other, the piece before it is the same whether or not the
 // line before was written).
-constexpr Pieces findPieces() {
-    Pieces pieces{};
+constexpr Script laidOut() {
+    Script script{};
+    script.text[0] = '\r';
+    script.text[1] = '\n';
+    int used = 2, n = 0;
     Location next = stepScriptFirstPiece;  // the next piece of every script
     Location last = next;                  // the piece before
-    char condition = 0;                    // the condition of the line under way
-    ScriptRole role = ScriptRole::plain;
-    int n = 0;
-    for (const char* at = script; *at != '\0'; ++n) {
-        if (isCondition(*at)) condition = *at++;
-        if (isRole(*at)) role = static_cast<ScriptRole>(*at++ - boardStartCode + 1);
-        const char* end = pieceEnd(at);
-        last = condition != 0 ? static_cast<Location>(last + 3) : next;
-        if (condition == 0) next = static_cast<Location>(next + 10);
-        uint8_t value = isValue(*at) ? static_cast<uint8_t>(*at - boardDir) : literal;
-        pieces.piece[n] = Piece{static_cast<uint8_t>(at - script), static_cast<uint8_t>(end - at), value, *at == '\r',
-                                condition, role, last};
-        if (*at == '\r') {
-            condition = 0;
-            role = ScriptRole::plain;
+    for (const Line& line : scriptLines) {
+        bool conditional = line.condition != Condition::always;
+        auto place = [&](uint8_t start, uint8_t length, Value value, bool lineEnd) {
+            last = conditional ? static_cast<Location>(last + 3) : next;
+            if (!conditional) next = static_cast<Location>(next + 10);
+            script.piece[n++] = Piece{start, length, value, lineEnd, line.condition, line.role, last};
+        };
+        for (const Part& part : line.parts) {
+            if (part.empty()) break;
+            if (part.text == nullptr) {
+                place(0, 0, part.value, false);
+                continue;
+            }
+            int length = lengthOf(part.text);
+            for (int i = 0; i < length; ++i) script.text[used + i] = part.text[i];
+            place(static_cast<uint8_t>(used), static_cast<uint8_t>(length), Value::none, false);
+            used += length;
         }
-        at = end;
+        place(0, 2, Value::none, true);
     }
-    return pieces;
+    return script;
 }
-constexpr Pieces pieces = findPieces();
-static_assert(sizeof script <= 256, "a piece's start fits a byte");
-
-constexpr bool conditionalLinesApart() {
-    bool lastConditional = false;
-    for (const char* at = script; *at != '\0'; at = afterLine(at)) {
-        if (isCondition(*at) && lastConditional) return false;
-        lastConditional = isCondition(*at);
-    }
-    return true;
-}
-static_assert(conditionalLinesApart(), "a conditional line's locations follow a line every script has");
+constexpr Script script = laidOut();
 
 // The writer's taker: each piece one DOS write, a line end's CR LF too.
 void writePiece(TextView piece, bool, Location at, ScriptRole) { writeItem(onlyChannel, piece, at); }
@@ -193,10 +176,12 @@ void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, Script
     const TextView values[] = {inputs.boardDir.view(), inputs.baudText.view(), inputs.minutesText.view(),
                                returnCommand,          inputs.callerBatch.view(), TextView{boardDriveLine, 2},
                                TextView{mainDriveLine, 2}};
-    for (const Piece& piece : pieces.piece) {
-        if (piece.condition != 0 && !(piece.condition == boardOnOtherDrive ? drives.boardMoves : drives.mainMoves))
+    for (const Piece& piece : script.piece) {
+        if (piece.condition != Condition::always &&
+            !(piece.condition == Condition::boardOnOtherDrive ? drives.boardMoves : drives.mainMoves))
             continue;
-        TextView bytes = piece.value == literal ? TextView{script + piece.start, piece.length} : values[piece.value];
+        TextView bytes = piece.value == Value::none ? TextView{script.text + piece.start, piece.length}
+                                                    : values[static_cast<uint8_t>(piece.value)];
         take(bytes, piece.lineEnd, piece.at, piece.role);
     }
 }

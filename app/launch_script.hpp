@@ -1,4 +1,4 @@
-// The launch script, OUTPOST.BAT, as one text that both the launch (which
+// The launch script, OUTPOST.BAT, as one table of lines that both the launch (which
 // writes it) and the check (which follows it line by line) walk, so the two
 // cannot drift apart.
 #pragma once

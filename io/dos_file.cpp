@@ -1,6 +1,7 @@
 #include "io/dos_file.hpp"
 
 #include "fail/run_error.hpp"
+#include "io/code_generation.hpp"
 #include "io/error_maps.hpp"
 #include "machine/machine.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 
 // A critical error counts for the call in which it arose, even when DOS
 // itself then reports success.
-__attribute__((always_inline)) inline FileResult judgedInPlace(machine::DosResult result) {
+OUTPOST_ALWAYS_INLINE FileResult judgedInPlace(machine::DosResult result) {
     int16_t critical = machine::criticalNote();
     if (critical >= 0)
         return FileResult{result.value, errorFromCriticalCode(static_cast<uint16_t>(critical)), !result.failed};
@@ -23,7 +24,7 @@ __attribute__((always_inline)) inline FileResult judgedInPlace(machine::DosResul
 }
 
 // Out of line for every call but the hottest, a write.
-__attribute__((noinline)) FileResult judged(machine::DosResult result) { return judgedInPlace(result); }
+OUTPOST_NEVER_INLINE FileResult judged(machine::DosResult result) { return judgedInPlace(result); }
 
 }  // namespace
 

@@ -15,7 +15,7 @@ struct [[nodiscard]] FileResult {
     ErrorNumber error;  // errorNone on success
     bool dosSucceeded;  // DOS itself reported success (value is its result)
 };
-// Eight bytes come back in registers on DOS (EDX:EAX); more would go through memory.
+// Eight bytes come back in two registers (EDX:EAX in 32-bit code); more would go through memory.
 static_assert(sizeof(FileResult) == 8, "FileResult fits in two registers");
 
 FileResult dosCreate(const char* name);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "fail/run_error.hpp"
+#include "io/code_generation.hpp"
 #include "io/dos_file.hpp"
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
@@ -15,26 +16,26 @@ namespace {
 Channel* firstChannel;
 
 // The name or path of the one DOS call under way. Kept out of the stack
-// frames: on DOS a frame past 128 bytes makes every local's address longer.
-// Written before it is read, so the start need not zero it.
-__attribute__((section(".bss.noinit"))) char dosString[longestDosName + 1];
+// frames: a frame past 128 bytes makes every local's address longer in 16-bit
+// code. Written before it is read.
+OUTPOST_UNZEROED char dosString[longestDosName + 1];
 
 // A name or path as DOS takes it: cut to 255 bytes, zero-terminated.
 // Flattened: upperCase in the loop, not a call at every byte.
-__attribute__((flatten)) void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
+OUTPOST_FLATTEN void toDosString(TextView from, bool upper, char (&out)[longestDosName + 1]) {
     unsigned length = from.length < longestDosName ? from.length : longestDosName;
-    // A full-width count and the choice made once: on DOS a 16-bit index and
-    // a test of `upper` cost several instructions at every byte.
+    // A full-width count and the choice made once: a 16-bit index and a
+    // test of `upper` cost several instructions at every byte.
     if (upper) {
         for (unsigned i = 0; i < length; ++i) out[i] = upperCase(from.bytes[i]);
     } else if (length != 0) {  // an empty view may have no bytes at all, which memcpy does not take
-        __builtin_memcpy(out, from.bytes, length);
+        OUTPOST_COPY_BYTES(out, from.bytes, length);
     }
     out[length] = '\0';
 }
 
 // Inline: channelForUse runs it before every read and write of a record.
-__attribute__((always_inline)) inline Channel* findChannel(int16_t number) {
+OUTPOST_ALWAYS_INLINE Channel* findChannel(int16_t number) {
     for (Channel* channel = firstChannel; channel != nullptr; channel = channel->next)
         if (channel->number == number) return channel;
     return nullptr;

@@ -56,9 +56,9 @@ constexpr uint32_t checkRunNeeds = 5 * valueBlock + (3 + longestReadValue + pool
                                    4 * valueBlock + inputEntryBlock;
 
 // OUTPOST.COM: what its largest run needs and a margin of a quarter of the
-// pool or more, in a size that keeps the program's whole memory far below
-// 24 KB: every KB it needs is a board with resident programs where it cannot
-// run. Mode R records longer than this and values longer than 255 bytes are
+// pool or more, in a size that keeps the program's whole memory within 24 KB
+// (the link checks it): every KB it needs is a board with resident programs
+// where it cannot run. Mode R records longer than this and values longer than 255 bytes are
 // error 14 there; no run of the program makes either.
 constexpr uint32_t dosPoolBytes = 3840;
 static_assert(launchRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a launch fits the pool of OUTPOST.COM with its margin");

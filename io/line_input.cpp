@@ -1,5 +1,6 @@
 // Keyboard line input: keys judged by character and scan code, echoed through
 // screenWrite, edited with Backspace, Left arrow and Esc.
+#include "io/code_generation.hpp"
 #include "io/console.hpp"
 #include "io/limits.hpp"
 #include "machine/machine.hpp"
@@ -28,7 +29,7 @@ StringValue promptedLineInput(TextView prompt, bool omitQuestionMark, bool omitL
     if (!omitQuestionMark) screenWrite(text("? "));
 
     // Static, and not zeroed at the start: see gathered in text_record.cpp.
-    __attribute__((section(".bss.noinit"))) static char typed[longestReadValue];
+    OUTPOST_UNZEROED static char typed[longestReadValue];
     uint16_t length = 0;
     consoleShowCursor();
 

@@ -23,7 +23,8 @@ uint32_t usedBytes;
 int32_t allocationsBeforeFailure = -1;
 #endif
 
-// The port's memory: a constant on DOS, where the link-time optimiser sees it.
+// The port's memory, asked for at each use: where the port gives a constant,
+// the link-time optimiser sees it.
 BlockHeader* blockAt(uint32_t offset) { return reinterpret_cast<BlockHeader*>(machine::poolMemory().bytes + offset); }
 BlockHeader* arenaEnd() { return blockAt(machine::poolMemory().size); }
 

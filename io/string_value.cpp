@@ -1,6 +1,7 @@
 #include "io/string_value.hpp"
 
 #include "fail/run_error.hpp"
+#include "io/code_generation.hpp"
 #include "io/limits.hpp"
 #include "io/string_pool.hpp"
 
@@ -33,11 +34,10 @@ StringValue StringValue::withLength(uint16_t length, Location at) {
 
 namespace {
 
-// memcpy: on DOS one string instruction, where a loop costs several a byte.
-// An empty view may have no bytes at all, and memcpy takes no null pointer.
+// An empty view may have no bytes at all, which the copy does not take.
 char* copyBytes(char* to, TextView from) {
     if (from.length == 0) return to;
-    __builtin_memcpy(to, from.bytes, from.length);
+    OUTPOST_COPY_BYTES(to, from.bytes, from.length);
     return to + from.length;
 }
 
@@ -57,7 +57,7 @@ StringValue concatStrings(TextView a, TextView b, Location at) {
 }
 
 // Flattened: upperCase in the loop, not a call at every byte.
-__attribute__((flatten)) bool sameName(TextView value, const char* wanted) {
+OUTPOST_FLATTEN bool sameName(TextView value, const char* wanted) {
     uint16_t i = 0;
     while (i < value.length && upperCase(value.bytes[i]) == wanted[i]) ++i;
     return i == value.length && wanted[i] == '\0';

@@ -5,6 +5,7 @@
 #include "io/text_record.hpp"
 
 #include "fail/run_error.hpp"
+#include "io/code_generation.hpp"
 #include "io/dos_file.hpp"
 #include "io/file_channel.hpp"
 #include "io/limits.hpp"
@@ -49,7 +50,7 @@ int takeBlanks(Channel& channel, bool tabs, Location at) {
 // next byte, kept by the caller (in a register, inlined); a refill sets it to 0.
 // The stop byte past the block is no LF, so the block's end is tested only
 // where a byte is no LF.
-__attribute__((always_inline)) inline void takeLineFeedsInPlace(Channel& channel, unsigned& index, Location at) {
+OUTPOST_ALWAYS_INLINE void takeLineFeedsInPlace(Channel& channel, unsigned& index, Location at) {
     for (;;) {
         if (channel.buffer[index] == lineFeed) {
             ++index;
@@ -62,7 +63,7 @@ __attribute__((always_inline)) inline void takeLineFeedsInPlace(Channel& channel
 }
 
 // Out of line for the fields; a line takes its line feeds in its own loop.
-__attribute__((noinline)) void takeLineFeeds(Channel& channel, Location at) {
+OUTPOST_NEVER_INLINE void takeLineFeeds(Channel& channel, Location at) {
     unsigned index = channel.readIndex;
     takeLineFeedsInPlace(channel, index, at);
     channel.readIndex = static_cast<uint16_t>(index);
@@ -88,17 +89,17 @@ void takeDelimiter(Channel& channel, int ender, Location at) {
 }
 
 // Where a field or line is gathered before it becomes a value. Kept out of
-// the stack frames: on DOS a frame past 128 bytes makes every local's address
-// longer. Never read beyond what was gathered, so the start need not zero it.
-__attribute__((section(".bss.noinit"))) char gathered[longestReadValue];
+// the stack frames: a frame past 128 bytes makes every local's address longer
+// in 16-bit code. Never read beyond what was gathered, so never zeroed.
+OUTPOST_UNZEROED char gathered[longestReadValue];
 
 // Takes bytes into gathered from `length` on, up to the next of the enders or
 // the end of data (looked at, not taken) or the 255th byte: that ender,
 // endOfData or valueFull. Inlined into each reader, which keeps `length` and
 // `index` (the channel's next byte) in registers and stores the index back.
-// Full-width counters: on DOS a 16-bit index costs a widening at every byte.
-__attribute__((always_inline)) inline int gather(Channel& channel, const char* enders, unsigned& length,
-                                                 unsigned& index, Location at) {
+// Full-width counters: a 16-bit index costs a widening at every byte.
+OUTPOST_ALWAYS_INLINE int gather(Channel& channel, const char* enders, unsigned& length, unsigned& index,
+                                 Location at) {
     const uint8_t* set = reinterpret_cast<const uint8_t*>(enders);
     for (;;) {
         // While the value has room for the rest of the block, the bytes that
@@ -129,7 +130,7 @@ __attribute__((always_inline)) inline int gather(Channel& channel, const char* e
 
 // One line into gathered, its CR and the LFs after it taken; its length.
 // Inlined into readLine and skipLines: a launch passes 17 lines, a call each.
-__attribute__((always_inline)) inline uint16_t takeLine(Channel& channel, Location at) {
+OUTPOST_ALWAYS_INLINE uint16_t takeLine(Channel& channel, Location at) {
     unsigned length = 0;
     unsigned index = channel.readIndex;
     for (;;) {

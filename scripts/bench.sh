@@ -7,7 +7,7 @@ set -u
 BUILD=$(cd "${1:-build}" && pwd)
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=$(stat -c %s "$BUILD/OUTPOST.COM")
-echo "OUTPOST.COM: $size bytes (goal: 13312 or less, with /CHECK in)"
+echo "OUTPOST.COM: $size bytes (cap: 16384, which the build enforces; with /CHECK in)"
 /usr/bin/python3 "$SOURCE/tests/scripted/count.py" "$BUILD"
 "$BUILD/tests/launch_calls"
 

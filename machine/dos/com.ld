@@ -42,3 +42,5 @@ __bss_dwords = (__bss_end - __bss_start) / 4;
 /* The least memory the start accepts from DOS, counted from the PSP. */
 __least_paragraphs = (__bss_end + STACK_RESERVE + 15) / 16;
 ASSERT(__bss_end + STACK_RESERVE <= 0xFFFE, "OUTPOST.COM: code, data and string pool leave too little stack")
+/* A run fits in 24 KB, PSP included: each KB more is a board with resident programs where it cannot run. */
+ASSERT(__least_paragraphs <= 24576 / 16, "a DOS program: code, data, string pool and stack need more than 24 KB")

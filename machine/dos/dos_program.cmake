@@ -1,6 +1,6 @@
 # OUTPOST.COM: the core and this port, compiled by the system's g++ for
 # real-mode 16-bit code and linked into a flat binary loaded at 100h.
-# Size matters (the cap is 13,312 bytes; bench.sh prints the size).
+# Size matters: the link fails past OUTPOST_COM_CAP (bench.sh prints the size).
 set(DOS_FLAGS
   -m16 -march=i386                    # real-mode code for a 386: 32-bit registers with size prefixes
   -Oz                                 # the smallest code
@@ -43,11 +43,12 @@ dos_objects(dos_port ${DOS_PORT_SOURCES})
 # The core, compiled once for DOS.
 dos_objects(outpost_core_dos ${CORE_SOURCES})
 
-# add_dos_program(NAME OUTPUT FILE SOURCES... [LINK LIBRARY...]): FILE, a .COM
-# of the SOURCES, the object libraries LINK names and the port. The port's
-# sources, where SOURCES still names them, come from dos_port.
+# add_dos_program(NAME OUTPUT FILE [CAP BYTES] SOURCES... [LINK LIBRARY...]):
+# FILE, a .COM of the SOURCES, the object libraries LINK names and the port,
+# no larger than CAP bytes where given. The port's sources, where SOURCES
+# still names them, come from dos_port.
 function(add_dos_program name)
-  cmake_parse_arguments(DOS "" "OUTPUT" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(DOS "" "OUTPUT;CAP" "SOURCES;LINK" ${ARGN})
   list(REMOVE_ITEM DOS_SOURCES ${DOS_PORT_SOURCES})
   dos_objects(${name}_objects ${DOS_SOURCES})
   set(objects $<TARGET_OBJECTS:${name}_objects>)
@@ -56,13 +57,21 @@ function(add_dos_program name)
   endforeach()
   # The map beside the image: where each section and com.ld's symbols lie
   # (the scripted memory guard reads the least memory and the end of data).
+  set(cap_check "")
+  if(DOS_CAP)
+    set(cap_check COMMAND ${CMAKE_COMMAND} -DFILE=${DOS_OUTPUT} -DCAP=${DOS_CAP} -P ${CMAKE_SOURCE_DIR}/machine/dos/size_cap.cmake)
+  endif()
   add_custom_command(OUTPUT ${DOS_OUTPUT} ${DOS_OUTPUT}.map
     COMMAND ${CMAKE_CXX_COMPILER} ${DOS_FLAGS} -Wl,-m,elf_i386 -Wl,--gc-sections
             -Wl,-T,${CMAKE_SOURCE_DIR}/machine/dos/com.ld -Wl,-Map,${DOS_OUTPUT}.map -o ${DOS_OUTPUT} ${objects}
+    ${cap_check}
     DEPENDS ${name}_objects ${DOS_LINK} dos_port ${objects} ${CMAKE_SOURCE_DIR}/machine/dos/com.ld
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${DOS_OUTPUT})
 endfunction()
 
-add_dos_program(outpost_com OUTPUT ${CMAKE_BINARY_DIR}/OUTPOST.COM
+# The cap on OUTPOST.COM's size: 16 KB, a quarter of its one segment, which
+# leaves the rest to its data, string pool and stack within the 24 KB a run needs.
+set(OUTPOST_COM_CAP 16384)
+add_dos_program(outpost_com OUTPUT ${CMAKE_BINARY_DIR}/OUTPOST.COM CAP ${OUTPOST_COM_CAP}
   SOURCES ${CMAKE_SOURCE_DIR}/machine/dos/main.cpp LINK outpost_core_dos)

@@ -5,8 +5,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_display() {
   # Xvfb picks a free display itself (-displayfd), so runs side by side never
   # share one. -noreset: without it the server resets as each DOSBox leaves,
-  # and the next one to connect during the reset finds no display.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+  # and the next one to connect during the reset finds no display. -r: no
+  # autorepeat, which types a key again when xdotool, slowed by other work,
+  # lets it go late.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
   for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
@@ -15,12 +17,24 @@ start_display() {
   echo "Xvfb did not start"; cat "$WORK/xvfb.log"; return 1
 }
 
+# The setup's first prompt: OUTPOST reads keys once it shows.
+FIRST_PROMPT='Path to your HALBERD directory (default=C:\HALBERD): '
+
+# screen_shows TEXT: waits until the lowest row with ink in the DOSBox window
+# has the ink of TEXT's last row, TEXT laid out in DOSBOX_COLUMNS columns (80
+# unless set): a prompt, or a prompt with the keys typed so far echoed.
+screen_shows() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/window_text.py" "$DOSBOX_WINDOW" "${DOSBOX_COLUMNS:-80}" "$1" ||
+    { fail "the DOSBox window never showed: $1"; return 1; }
+}
+
 # dosbox_typing FOLDER BATCH READY-FILE TYPIST [EXTRA-COMMAND...]: runs C:\BATCH
 # in a DOSBox window; once READY-FILE exists (the batch writes it just before
-# OUTPOST starts; keys typed from then on wait in the BIOS buffer for it), calls
-# TYPIST to type, then waits for the end. Where the earlier window stays, the
-# batch never gets to OUTPOST, or no window shows or takes the focus, nothing
-# is typed: the test fails and says which.
+# OUTPOST starts) and the window shows the setup's first prompt, calls TYPIST
+# to type (DOSBOX_WINDOW names the window for its screen_shows), then waits
+# for the end. Where the earlier window stays, the batch never gets to
+# OUTPOST, no window shows or takes the focus, or the prompt never shows,
+# nothing is typed: the test fails and says which.
 dosbox_typing() {
   local folder=$1 batch=$2 ready=$3 typist=$4; shift 4
   local commands=(-c "mount c \"$folder\"") extra
@@ -43,6 +57,9 @@ dosbox_typing() {
       problem="no DOSBox window"
     elif ! xdotool windowfocus --sync "$window"; then
       problem="the DOSBox window did not take the focus"
+    else
+      DOSBOX_WINDOW=$window
+      screen_shows "$FIRST_PROMPT" || problem="the setup's first prompt never showed"
     fi
   fi
   if [ -n "$problem" ]; then
@@ -52,7 +69,6 @@ dosbox_typing() {
     wait "$dosbox"
     return 1
   fi
-  sleep 0.3
   "$typist" || fail "$batch: typing into the DOSBox window failed"
   wait "$dosbox"
 }

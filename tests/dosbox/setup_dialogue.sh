@@ -8,13 +8,30 @@
 source "$(dirname "$0")/keys.sh"
 start_display || exit 1
 
-# Three answers typed with corrections: C:\MAIN, C:\BOARD and BACK.BAT.
+MAIN_PROMPT=$FIRST_PROMPT
+BOARD_PROMPT='Path to your OUTPOST directory (Default=C:\HALBERD2): '
+BATCH_PROMPT='The name of the batchfile that calls up BBS.EXE in the Main board'
+
+# Three answers typed with corrections: C:\MAIN, C:\BOARD and BACK.BAT. Each
+# group of keys is typed once the screen shows what the one before did (the
+# keys that change nothing on screen are followed by one that does), so that
+# no more keys are under way at once than DOSBox and the BIOS hold, however
+# slowly DOSBox runs beside other work.
 sysop_types() {
-  typed 'C:\MAINX'; pressed BackSpace Tab F1 Up Down Right Home End Insert Delete ctrl+c
-  pressed Return
-  typed 'wrong'; pressed Escape; typed 'C:\BOARDS'; pressed Left; typed 'X'; pressed KP_Left; pressed Return
+  typed 'C:\MAINX'; screen_shows "${MAIN_PROMPT}C:\MAINX" || return 1
+  pressed BackSpace; screen_shows "${MAIN_PROMPT}C:\MAIN" || return 1
+  pressed Tab F1 Up Down Right; pressed Home End Insert Delete ctrl+c
+  pressed Return; screen_shows "$BOARD_PROMPT" || return 1
+  typed 'wrong'; screen_shows "${BOARD_PROMPT}wrong" || return 1
+  pressed Escape; screen_shows "$BOARD_PROMPT" || return 1
+  typed 'C:\BOARDS'; screen_shows "${BOARD_PROMPT}C:\BOARDS" || return 1
+  pressed Left; screen_shows "${BOARD_PROMPT}C:\BOARD" || return 1
+  typed 'X'; screen_shows "${BOARD_PROMPT}C:\BOARDX" || return 1
   # BOARDX became BOARD again by the two Left arrows: one grey, one on the keypad.
-  typed 'BACK.BAT'; pressed F5 Page_Up alt+x; pressed Return
+  pressed KP_Left; screen_shows "${BOARD_PROMPT}C:\BOARD" || return 1
+  pressed Return; screen_shows "$BATCH_PROMPT" || return 1
+  typed 'BACK.BAT'; screen_shows "${BATCH_PROMPT}BACK.BAT" || return 1
+  pressed F5 Page_Up alt+x; pressed Return
 }
 
 dialogue_case() {  # NAME VIDEO-ARGUMENT COLUMNS
@@ -25,7 +42,7 @@ dialogue_case() {  # NAME VIDEO-ARGUMENT COLUMNS
   drop_file 2400 45 31 > "$c/MAIN/DOOR.SYS"
   dos_batch "$c/RUN.BAT" "@echo off" "cd \\MAIN" "VIDEO $2" "echo ready> C:\\READY.TXT" "OUTPOST" "SCRDUMP" \
     "OUTPOST" "$(errorlevel_lines 0 'C:\LAUNCH.TXT')"
-  dosbox_typing "$c" RUN.BAT "$c/READY.TXT" sysop_types
+  DOSBOX_COLUMNS=$3 dosbox_typing "$c" RUN.BAT "$c/READY.TXT" sysop_types
 
   printf 'C:\\MAIN\r\nC:\\BOARD\r\nBACK.BAT\r\n' > "$WORK/expected.cfg"
   expect_same_file "$1: OUTPOST.CFG" "$WORK/expected.cfg" "$c/MAIN/OUTPOST.CFG"
@@ -87,7 +104,19 @@ head -c "$((free - 512))" /dev/zero > "$WORK/FILLER"  # the probe's empty file t
 mcopy -i "$image" "$WORK/FILLER" ::/FILLER
 dos_batch "$c/RUN.BAT" "@echo off" "a:" "cd \\MAIN" "echo ready> C:\\READY.TXT" "OUTPOST" "c:" "$(errorlevel_lines 61 'C:\EL61.TXT')" "SCRDUMP"
 answer_a=$(printf 'A%.0s' $(seq 255)); answer_b=$(printf 'B%.0s' $(seq 255))
-long_answers() { typed "$answer_a"; pressed Return; typed "$answer_b"; pressed Return; typed "CCCCCCCCCCCC"; pressed Return; }
+# Each answer typed 15 keys at a time (what the BIOS holds), each group once
+# the screen shows the one before.
+typed_in_groups() {  # PROMPT ANSWER
+  local at
+  for ((at = 0; at < ${#2}; at += 15)); do
+    typed "${2:at:15}"; screen_shows "$1${2:0:at + 15}" || return 1
+  done
+}
+long_answers() {
+  typed_in_groups "$MAIN_PROMPT" "$answer_a" && pressed Return &&
+    typed_in_groups "$BOARD_PROMPT" "$answer_b" && pressed Return &&
+    typed_in_groups "$BATCH_PROMPT" "CCCCCCCCCCCC" && pressed Return
+}
 dosbox_typing "$c" RUN.BAT "$c/READY.TXT" long_answers "imgmount a \"$image\" -t floppy"
 expect_equal "setup on a full disk: 61" exact "$(tr -d '\r ' < "$c/EL61.TXT" 2>/dev/null)"
 screen_text "$c/SCREEN.DAT" > "$WORK/full.screen"

@@ -4,6 +4,8 @@
 #include "tests/fake/fake_machine.hpp"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -81,14 +83,19 @@ Target locate(const char* name) {
 machine::DosResult ok(uint32_t value) { return {false, 0, value}; }
 machine::DosResult failure(uint16_t code) { return {true, code, 0}; }
 
-// Counts the call for every fault and gives the first that fires on it.
-const Fault* faultFiringOn(const std::string& kind) {
+// Counts the call for every fault that counts its kind and gives the first
+// that fires on it: a one-shot fault on the call after callsBefore, a
+// persistent one on that call and every later one.
+const Fault* faultFiringOn(CallKind kind) {
     ++state.fileCalls;
     const Fault* firing = nullptr;
     for (State::Countdown& countdown : state.faults) {
-        if (countdown.fired) continue;
-        if (!countdown.fault.kinds.empty() && countdown.fault.kinds.find(kind) == std::string::npos) continue;
-        if (countdown.counter++ != countdown.fault.callsBefore || firing != nullptr) continue;
+        if (!countdown.fault.kinds.has(kind)) continue;
+        if (countdown.fired && countdown.fault.persistent) {
+            firing = firing != nullptr ? firing : &countdown.fault;
+            continue;
+        }
+        if (countdown.fired || countdown.counter++ != countdown.fault.callsBefore || firing != nullptr) continue;
         countdown.fired = true;
         firing = &countdown.fault;
     }
@@ -103,7 +110,7 @@ void noteCritical(uint16_t code) {
 }
 
 // The failure the fault stands for, or nothing when the call should go on.
-bool injected(const std::string& kind, machine::DosResult& result) {
+bool injected(CallKind kind, machine::DosResult& result) {
     const Fault* fault = faultFiringOn(kind);
     if (fault == nullptr) return false;
     switch (fault->kind) {
@@ -111,7 +118,7 @@ bool injected(const std::string& kind, machine::DosResult& result) {
         case FaultKind::criticalCode: noteCritical(fault->code); result = failure(5); return true;
         case FaultKind::criticalButSucceeds: noteCritical(fault->code); return false;
         case FaultKind::shortWrite:
-            if (kind == "write") state.shortWriteBytes = fault->code;
+            if (kind == writeCall) state.shortWriteBytes = fault->code;
             return false;
     }
     return false;
@@ -188,6 +195,31 @@ void setDosVersion(uint8_t major, uint8_t minor, uint8_t oem) { state.version = 
 void setFreeBytes(int64_t bytes) { state.freeBytes = bytes; }
 void setOpenFileLimit(int handles) { state.openFileLimit = handles; }
 
+CallKinds::CallKinds(unsigned calls) : mask(calls) {}
+
+CallKinds::CallKinds(const char* names) : mask(0) {
+    static const std::pair<const char*, CallKind> kinds[] = {
+        {"create", createCall}, {"open", openCall}, {"close", closeCall}, {"read", readCall},
+        {"write", writeCall},   {"seek", seekCall}, {"chdir", chdirCall}};
+    std::string text(names);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string name = text.substr(at, end - at);
+        unsigned found = 0;
+        for (const auto& [known, kind] : kinds)
+            if (name == known) found = kind;
+        if (!name.empty() && found == 0) {
+            std::fprintf(stderr, "fake: no call kind \"%s\" in \"%s\"\n", name.c_str(), names);
+            std::abort();
+        }
+        mask |= found;
+        at = end + 1;
+    }
+    if (mask == 0) mask = everyCall;
+}
+
 void setFault(const Fault& fault) { state.faults = {State::Countdown{fault}}; }
 void addFault(const Fault& fault) { state.faults.push_back(State::Countdown{fault}); }
 
@@ -255,7 +287,7 @@ using fake::state;
 DosResult createFile(const char* name) {
     state.log.push_back(std::string("create ") + name);
     DosResult result;
-    if (fake::injected("create", result)) return result;
+    if (fake::injected(fake::createCall, result)) return result;
     fake::Target target = fake::locate(name);
     if (target.error) return fake::failure(target.error);
     if (target.isRoot || state.folders.count(target.key)) return fake::failure(5);
@@ -269,7 +301,7 @@ DosResult createFile(const char* name) {
 DosResult openFile(const char* name, Access access) {
     state.log.push_back(std::string("open ") + name + " " + fake::accessName(access));
     DosResult result;
-    if (fake::injected("open", result)) return result;
+    if (fake::injected(fake::openCall, result)) return result;
     fake::Target target = fake::locate(name);
     if (target.error) return fake::failure(target.error);
     if (target.isRoot || state.folders.count(target.key)) return fake::failure(5);
@@ -283,14 +315,14 @@ DosResult closeFile(uint16_t handle) {
     state.log.push_back("close");
     bool known = state.handles.erase(handle) != 0;
     DosResult result;
-    if (fake::injected("close", result)) return result;
+    if (fake::injected(fake::closeCall, result)) return result;
     return known ? fake::ok(0) : fake::failure(6);
 }
 
 DosResult readFile(uint16_t handle, void* buffer, uint16_t count) {
     state.log.push_back("read " + std::to_string(count));
     DosResult result;
-    if (fake::injected("read", result)) return result;
+    if (fake::injected(fake::readCall, result)) return result;
     auto open = state.handles.find(handle);
     if (open == state.handles.end()) return fake::failure(6);
     if (open->second.access == Access::write) return fake::failure(5);
@@ -305,7 +337,7 @@ DosResult readFile(uint16_t handle, void* buffer, uint16_t count) {
 DosResult writeFile(uint16_t handle, const void* bytes, uint16_t count) {
     state.log.push_back("write " + std::to_string(count));
     DosResult result;
-    if (fake::injected("write", result)) return result;
+    if (fake::injected(fake::writeCall, result)) return result;
     auto open = state.handles.find(handle);
     if (open == state.handles.end()) return fake::failure(6);
     if (open->second.access == Access::read) return fake::failure(5);
@@ -325,7 +357,7 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
     static const char* names[] = {"start", "current", "end"};
     state.log.push_back(std::string("seek ") + names[static_cast<int>(from)]);
     DosResult result;
-    if (fake::injected("seek", result)) return result;
+    if (fake::injected(fake::seekCall, result)) return result;
     auto open = state.handles.find(handle);
     if (open == state.handles.end()) return fake::failure(6);
     int64_t base = from == SeekFrom::start ? 0
@@ -338,7 +370,7 @@ DosResult seekFile(uint16_t handle, int32_t offset, SeekFrom from) {
 DosResult changeDirectory(const char* path) {
     state.log.push_back(std::string("chdir ") + path);
     DosResult result;
-    if (fake::injected("chdir", result)) return result;
+    if (fake::injected(fake::chdirCall, result)) return result;
     dospath::Resolved where = dospath::resolve(path, state.drive, state.currentDirs);
     if (!where.ok || !state.folders.count(fake::keyOf(where.drive, where.components, where.components.size())))
         return fake::failure(3);

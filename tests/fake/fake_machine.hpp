@@ -1,6 +1,7 @@
 // The in-memory machine for tests: drives of folders and files with the
 // read-only attribute, per-drive current directories, a log of every DOS
-// call, countdown faults, a screen of text cells and a key queue.
+// call, countdown faults (one-shot or persistent, each counting the calls of
+// its own mask of kinds), a screen of text cells and a key queue.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -24,14 +25,29 @@ struct File {
 
 enum class FaultKind { dosCode, criticalCode, criticalButSucceeds, shortWrite };
 
-// Fails the file call that comes after `callsBefore` matching calls. kinds
-// names the call kinds it counts ("open create close read write seek chdir"),
-// empty for all of them.
+// The file calls, one bit each, as a fault's mask of the calls it counts.
+enum CallKind : unsigned { createCall = 1, openCall = 2, closeCall = 4, readCall = 8, writeCall = 16, seekCall = 32,
+                           chdirCall = 64 };
+constexpr unsigned everyCall = 127;
+// A mask of call kinds, written as a mask or as the calls' names separated by
+// blanks ("open read"), each name exactly one of "create open close read
+// write seek chdir"; "" is every call. A name it does not know ends the test.
+struct CallKinds {
+    unsigned mask;
+    CallKinds(unsigned calls);     // NOLINT: a mask stands for itself
+    CallKinds(const char* names);  // NOLINT: so do the names
+    bool has(CallKind call) const { return (mask & call) != 0; }
+};
+
+// Fails the file call that comes after `callsBefore` calls of the kinds it
+// counts; a persistent fault fails every such call from there on, as a disk
+// that has gone stays gone.
 struct Fault {
     int callsBefore;
     FaultKind kind;
     uint16_t code;
-    std::string kinds;
+    CallKinds kinds;
+    bool persistent = false;
 };
 
 void reset();  // one empty C: drive, current; 80 columns; no keys; no fault

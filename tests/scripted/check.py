@@ -34,8 +34,10 @@ class Checks:
 
 
 def pool_map(function, tasks):
-    """Runs independent cases across the cores."""
+    """Runs independent cases across the processors this process may run on
+    (taskset's, not the machine's)."""
     import multiprocessing
     import os
-    with multiprocessing.get_context("fork").Pool(os.cpu_count()) as pool:
-        return pool.map(function, tasks, chunksize=max(1, len(tasks) // (8 * (os.cpu_count() or 1))))
+    processors = len(os.sched_getaffinity(0))
+    with multiprocessing.get_context("fork").Pool(processors) as pool:
+        return pool.map(function, tasks, chunksize=max(1, len(tasks) // (8 * processors)))

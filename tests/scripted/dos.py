@@ -25,6 +25,7 @@ BREAK_RETURN = 0x10           # where the program's int 23h handler returns to D
 DEVICE_HEADER = 0x20          # BP:SI of a critical error on a block device
 PARENT_STACK_TOP = 0x0400
 ENVIRONMENT_SEGMENT = 0x0540
+PROGRAM_NAME_STRINGS = b"\x01\0C:\\OUTPOST.COM\0"  # after the environment: one string, the program's path
 BIOS_IRET = 0xFFF0 + 0xF0000  # F000:FFF0, an iret for vectors nobody set
 MEMORY_TOP = 0xA000           # 640 KiB
 
@@ -236,15 +237,19 @@ class ScriptedDos:
     def __init__(self, image, disk, keys=(), tail=b"", top=None, columns=80, page=0, cursor=(5, 0),
                  shape=0x0607, break_on=True, key_delay=0, clobber_empty_poll=False, unkind_interrupts=False,
                  fault=None, count=False, guard_memory=False, open_file_limit=15, mode=None, ctrl_c_at=None,
-                 environment=(b"COMSPEC=C:\\COMMAND.COM",), stack_floor=None):
+                 environment=(b"COMSPEC=C:\\COMMAND.COM",), beyond=PROGRAM_NAME_STRINGS,
+                 environment_segment=ENVIRONMENT_SEGMENT, stack_floor=None):
         """mode: the video mode (3 or 1 by columns unless given; 7 is a
         monochrome card). ctrl_c_at: a Ctrl-C typed just before the file call
         with this index, at the head of the keyboard buffer. environment: the
-        variables of the environment block, "NAME=value" each, in order.
+        variables of the environment block, "NAME=value" each, in order;
+        beyond: the bytes after the block's end (DOS 3 and later put the count
+        of strings and the program's path there); environment_segment: the
+        block's segment in the PSP (0: none).
         stack_floor: an offset (the end of the program's data); every write
         from there to the top is watched, and the lowest one kept
         (run.lowest_write)."""
-        self.environment = environment
+        self.environment, self.beyond, self.environment_segment = environment, beyond, environment_segment
         self.image, self.disk, self.fault = image, disk, fault
         self.keys = list(keys)
         self.key_delay, self.polls_left = key_delay, key_delay
@@ -327,8 +332,8 @@ class ScriptedDos:
         for number, offset in parent.items():
             uc.mem_write(number * 4, struct.pack("<HH", offset, DOS_SEGMENT))
         # Each variable ended by a zero byte, an empty one after the last, then
-        # the count of strings that follow and the program's own path.
-        block = b"".join(variable + b"\0" for variable in self.environment) + b"\0\x01\0C:\\OUTPOST.COM\0"
+        # what lies beyond the block.
+        block = b"".join(variable + b"\0" for variable in self.environment) + b"\0" + self.beyond
         uc.mem_write(ENVIRONMENT_SEGMENT * 16, block)
 
         psp_bytes = bytearray(256)
@@ -338,7 +343,7 @@ class ScriptedDos:
             struct.pack_into("<HH", psp_bytes, at, parent[number], DOS_SEGMENT)
         struct.pack_into("<H", psp_bytes, 0x16, DOS_SEGMENT)
         psp_bytes[0x18:0x2C] = bytes([1, 1, 1, 0, 2] + [0xFF] * 15)
-        struct.pack_into("<HHHH", psp_bytes, 0x2C, ENVIRONMENT_SEGMENT, 0, 0, 0)
+        struct.pack_into("<HHHH", psp_bytes, 0x2C, self.environment_segment, 0, 0, 0)
         struct.pack_into("<HHH", psp_bytes, 0x32, 20, 0x18, PROGRAM_SEGMENT)
         psp_bytes[0x50:0x53] = b"\xCD\x21\xCB"
         psp_bytes[0x5C:0x68] = b"\0" + b" " * 11

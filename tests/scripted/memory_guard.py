@@ -9,7 +9,8 @@ longest (the pool at its fullest), and a check that follows batch files
 CALLed as deep as it goes, run, and their stack leaves at
 least 512 bytes untouched above the program's data for the interrupts of
 the BIOS, DOS and resident programs; 16 bytes (one paragraph) less is
-refused."""
+refused. The least memory the manual and the README state is that figure,
+and the size the README states OUTPOST.COM's."""
 import os
 import re
 
@@ -17,6 +18,7 @@ import boards
 from check import Checks, pool_map
 from dos import PROGRAM_SEGMENT
 
+SOURCE = os.environ.get("SOURCE") or os.path.join(os.path.dirname(__file__), "..", "..")
 REFUSAL = "OUTPOST needs more free memory."
 INTERRUPT_ROOM = 512  # of the stack, never reached by the program itself
 
@@ -33,6 +35,23 @@ def link_map():
     """The symbols of com.ld, from the map the build leaves beside the image."""
     with open(os.path.join(boards.BUILD, "OUTPOST.COM.map")) as f:
         return {name: int(value, 16) for value, name in re.findall(r"^\s+0x([0-9a-f]+)\s+(__\w+) = ", f.read(), re.M)}
+
+
+def stated_least_memory(document):
+    """Each least memory in bytes a document states ("runs in N bytes",
+    "about K KB now (N bytes)"), with the KB it rounds to where it gives them."""
+    with open(os.path.join(SOURCE, document)) as f:
+        text = f.read()
+    stated = [(None, int(figure.replace(",", ""))) for figure in re.findall(r"runs\s+in\s+([\d,]+)\s+bytes", text)]
+    stated += [(int(kb), int(figure.replace(",", "")))
+               for kb, figure in re.findall(r"about\s+(\d+)\s+KB\s+now\s+\(([\d,]+)\s+bytes\)", text)]
+    return stated
+
+
+def stated_image_size(document):
+    """The sizes of OUTPOST.COM a document states ("15,738 bytes now")."""
+    with open(os.path.join(SOURCE, document)) as f:
+        return [int(figure.replace(",", "")) for figure in re.findall(r"([\d,]+)\s+bytes\s+now", f.read())]
 
 
 def written_as_kept(path):
@@ -124,6 +143,14 @@ def main():
     least, data_end = symbols["__least_paragraphs"], symbols["__bss_end"]
     print(f"least memory: {least} paragraphs ({least * 16} bytes); the program's data ends at {data_end:#06x}")
     checks = Checks("scripted memory guard")
+    for document, count in (("doc/OUTPOST.DOC.in", 1), ("README.md", 2)):
+        stated = stated_least_memory(document)
+        # A figure in KB is the bytes rounded to the nearest KB.
+        expected = [(None if kb is None else round(least * 16 / 1024), least * 16) for kb, _ in stated]
+        checks.equal(f"{document}: the least memory it states (KB, bytes)", expected, stated)
+        checks.equal(f"{document}: figures of the least memory found", count, len(stated))
+    # The image's size to the byte, which also moves where a change leaves the least memory in its paragraph.
+    checks.equal("README.md: OUTPOST.COM's size it states", [len(program)], stated_image_size("README.md"))
     all_cases = cases(least, (0x100 + len(program) + 15) // 16)
     results = pool_map(one_run, [(case, data_end) for case in all_cases])
     for case, (result, before, lowest_write) in zip(all_cases, results):

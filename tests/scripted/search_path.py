@@ -1,6 +1,7 @@
 """The PATH in the environment block DOS hands the program, as OUTPOST /CHECK
 reads it on the real binary: found wherever it stands among the variables,
-the first included, only by its whole name, and taken up to 255 bytes."""
+the first included, only by its whole name, and taken up to 255 bytes; and
+nothing read past the block's end, whatever lies there."""
 import boards
 from check import Checks
 from dos import Disk, ScriptedDos
@@ -27,6 +28,24 @@ CASES = [
     ("nor one whose name starts with PATH", (b"PATHS=C:\\DOS;D:\\BOARDS", COMSPEC), 1),
     ("a PATH of 255 bytes", (COMSPEC, LONGEST_PATH), 0),
     ("a PATH of 256 bytes is cut to 255", (COMSPEC, TOO_LONG_PATH), 1),
+]
+
+# What may lie past the block's end: DOS 3's count of strings and the
+# program's path, nothing (DOS 2), or another program's variables. A PATH
+# there would let the check pass (0) if it were read, and a stretch of text
+# would cost a scan thousands of instructions.
+ELSEWHERE_PATH = b"PATH=C:\\DOS;D:\\BOARDS\0\0"
+BEYOND = [
+    ("the count of strings and the program's path", b"\x01\0C:\\OUTPOST.COM\0"),
+    ("zeros", bytes(64)),
+    ("another program's PATH", ELSEWHERE_PATH),
+    ("20,000 bytes of text, then a PATH", b"x" * 20000 + b"\0" + ELSEWHERE_PATH),
+]
+# (what, the variables, the check's status whatever lies beyond)
+ENDS = [
+    ("no PATH", (COMSPEC, PROMPT), 1),
+    ("no variables at all", (), 1),
+    ("PATH alone", (ON_PATH,), 0),
 ]
 
 
@@ -60,6 +79,23 @@ def main():
         checks.equal(f"{what}: the check's end and status", ("exit", status), (dos.run.ended, dos.run.status))
         checks.equal(f"{what}: problems", [], dos.run.problems)
         checks.equal(f"{what}: files", before, dos.disk.snapshot())
+    # The block ends at its empty entry: the run is the same, to the
+    # instruction, whatever lies past that end.
+    for what, environment, status in ENDS:
+        runs = []
+        for beyond_what, beyond in BEYOND:
+            dos = ScriptedDos(program, install(), tail=b" /CHECK", environment=environment, beyond=beyond, count=True)
+            dos.execute()
+            checks.equal(f"{what}, then {beyond_what}: the check's end and status", ("exit", status),
+                         (dos.run.ended, dos.run.status))
+            runs.append((beyond_what, dos.run.instructions))
+        checks.equal(f"{what}: the instructions run, whatever lies beyond",
+                     [(beyond_what, runs[0][1]) for beyond_what, _ in BEYOND], runs)
+    # No block at all (segment 0 in the PSP): nothing read, though a PATH lies at 0000:0000.
+    dos = ScriptedDos(program, install(), tail=b" /CHECK", environment=(ON_PATH,), environment_segment=0)
+    dos.uc.mem_write(0, ELSEWHERE_PATH)
+    dos.execute()
+    checks.equal("no environment block: the check's end and status", ("exit", 1), (dos.run.ended, dos.run.status))
     checks.finish()
 
 

@@ -101,6 +101,29 @@ TEST(DropFiles, ValuesThatWouldShapeTheBatchLineAreRefused) {
     }
 }
 
+// The first byte of a value is checked as every other one: a value that
+// starts with a redirection or a control byte is refused as well, in either line.
+TEST(DropFiles, AValueWhoseFirstByteWouldShapeTheBatchLineIsRefused) {
+    const char firstBytes[] = {'>', '|', '<', '\0', '\x01', '\x1b', '\x1f'};
+    for (char first : firstBytes) {
+        const std::string value = std::string(1, first) + "C:\\AUTOEXEC.BAT";
+        struct Case {
+            std::string speed, minutes;
+            int location;
+        } cases[] = {{value, "45", 375}, {"38400", value, 385}};
+        for (const Case& c : cases) {
+            const std::string name = "first byte " + std::to_string(static_cast<unsigned char>(first)) + " at " +
+                                     std::to_string(c.location);
+            boardWithDropFile("DOOR.SYS", boardDropFile("COM1:", c.speed, c.minutes, 52));
+            Outcome outcome = runWholeProgram();
+            EXPECT_EQ(outcome.status, 13) << name;
+            EXPECT_EQ(outcome.location, c.location) << name;
+            EXPECT_FALSE(fake::hasFile("C:\\HALBERD2\\OUTPOST.BAT")) << name;
+            EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD") << name;
+        }
+    }
+}
+
 TEST(DropFiles, ShortOrLfOnlyFilesAreRefused) {
     std::string longLine(600, 'L');
     struct Case {

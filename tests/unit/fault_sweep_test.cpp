@@ -189,6 +189,94 @@ TEST(FaultSweep, EachFailureCarriesTheLocationOfItsStep) {
     EXPECT_EQ(locations, launchReference().locations);
 }
 
+// What a run left: its end, its file calls and its files.
+struct Left {
+    Outcome outcome;
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> files;
+    int handles;
+};
+Left runLeaving(void (*arrange)(), const fake::Fault& fault) {
+    arrange();
+    fake::setFault(fault);
+    Outcome outcome = runWholeProgram();
+    std::vector<std::string> made;
+    for (const std::string& call : fake::calls())
+        if (isFileCall(call)) made.push_back(call);
+    return {outcome, made, filesNow(), fake::openHandles()};
+}
+
+// A disk that has gone stays gone: every call from the Nth on fails (the
+// closes aside, which the end makes). The run ends as when the Nth alone
+// fails: the end makes no call of its own that a second failure could change.
+void persistentSweep(void (*arrange)(), const char* runName) {
+    const unsigned counted = fake::everyCall & ~fake::closeCall;
+    const Failure failures[] = {{fake::FaultKind::dosCode, 5, 0}, {fake::FaultKind::criticalCode, 2, 0}};
+    int positions = 0;
+    for (int n = 0;; ++n) {
+        Left once = runLeaving(arrange, {n, failures[0].kind, failures[0].code, counted});
+        if (!fake::faultFired()) break;
+        ++positions;
+        for (const Failure& failure : failures) {
+            std::string what = std::string(runName) + " from call " + std::to_string(n) + " code " +
+                               std::to_string(failure.code);
+            once = runLeaving(arrange, {n, failure.kind, failure.code, counted});
+            Left always = runLeaving(arrange, {n, failure.kind, failure.code, counted, true});
+            EXPECT_NE(always.outcome.error, 0) << what;
+            EXPECT_EQ(always.outcome.error, once.outcome.error) << what;
+            EXPECT_EQ(always.outcome.location, once.outcome.location) << what;
+            EXPECT_EQ(always.calls, once.calls) << what;
+            EXPECT_EQ(always.files, once.files) << what;
+            EXPECT_EQ(always.handles, 0) << what;
+        }
+    }
+    EXPECT_GE(positions, 10) << runName;
+}
+
+TEST(FaultSweep, EveryCallOnFromTheNthOfALaunchRun) { persistentSweep(launchBoard, "launch"); }
+TEST(FaultSweep, EveryCallOnFromTheNthOfASetupRun) { persistentSweep(firstRunBoard, "setup"); }
+
+// A one-shot fault fails one call, a persistent one that call and every later
+// one it counts; a mask counts the calls of its kinds alone. Seen at the port,
+// call by call: four opens, each with a read between.
+TEST(FakeFaults, PersistentAndOneShotFaultsCountTheirOwnKinds) {
+    struct Case {
+        const char* what;
+        fake::Fault fault;
+        std::string failed;  // of open, read, open, read ...: which failed (x) and which did not (.)
+    } cases[] = {
+        {"the second read, once", {1, fake::FaultKind::dosCode, 5, "read"}, "...x...."},
+        {"every read from the second", {1, fake::FaultKind::dosCode, 5, "read", true}, "...x.x.x"},
+        {"every open from the third", {2, fake::FaultKind::dosCode, 5, "open", true}, "....x.x."},
+        {"the third of opens and reads, once", {2, fake::FaultKind::dosCode, 5, "open read"}, "..x....."},
+        {"every call from the fourth, closes counted", {3, fake::FaultKind::dosCode, 5, fake::everyCall, true}, "..xxxxxx"},
+        {"no close counted", {0, fake::FaultKind::dosCode, 5, "close", true}, "........"},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::putFile("C:\\DATA", "bytes");
+        fake::setFault(c.fault);
+        std::string failed;
+        for (int i = 0; i < 4; ++i) {
+            machine::DosResult opened = machine::openFile("C:\\DATA", machine::Access::read);
+            failed += opened.failed ? 'x' : '.';
+            char byte;
+            machine::DosResult read = machine::readFile(opened.failed ? 99 : static_cast<uint16_t>(opened.value), &byte, 1);
+            failed += read.failed && read.errorCode == 5 ? 'x' : '.';
+            if (!opened.failed) (void)machine::closeFile(static_cast<uint16_t>(opened.value));
+        }
+        EXPECT_EQ(failed, c.failed) << c.what;
+    }
+}
+
+// The calls a fault counts are named exactly: a name it does not know ends the test.
+TEST(FakeFaultsDeathTest, AKindNotKnownEndsTheTest) {
+    EXPECT_DEATH(fake::CallKinds("opens"), "no call kind \"opens\"");
+    EXPECT_DEATH(fake::CallKinds("open rea"), "no call kind \"rea\"");
+    EXPECT_EQ(fake::CallKinds("open read").mask, unsigned{fake::openCall | fake::readCall});
+    EXPECT_EQ(fake::CallKinds("").mask, fake::everyCall);
+}
+
 void poolSweep(void (*arrange)(), const char* runName, const std::vector<int>& expected) {
     std::vector<int> locations;
     for (int n = 0;; ++n) {

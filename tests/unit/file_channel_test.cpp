@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/file_channel.hpp"
+#include "io/limits.hpp"
 #include "io/string_pool.hpp"
 #include "io/text_record.hpp"
 #include "tests/unit/harness.hpp"
@@ -58,6 +59,40 @@ TEST(OpenChannel, EachModeOpensAsItsLetterSays) {
             if (call.rfind("open", 0) == 0 || call.rfind("create", 0) == 0) opens.push_back(call);
         ASSERT_FALSE(opens.empty()) << c.mode;
         EXPECT_EQ(opens.back(), c.firstCall) << c.mode;
+    }
+}
+
+// What an entry takes from the pool is what io/limits.hpp counts for it, the
+// counts each run's static_asserts sum: an output entry holds no record
+// buffer whatever record length it is given, an input entry its block and a
+// stop byte, a mode R entry its record.
+TEST(OpenChannel, EachEntryTakesWhatTheLimitsCount) {
+    struct Case {
+        const char* mode;
+        uint16_t recordLength;
+        uint32_t least, most;  // bytes of the pool taken
+    } cases[] = {
+        {"o", 128, 1, outputEntryBlock},
+        {"a", 128, 1, outputEntryBlock},
+        {"b", 128, 1, outputEntryBlock},
+        {"i", 128, readBlockBytes + 1, inputEntryBlock},
+        {"i", 1, readBlockBytes + 1, inputEntryBlock},
+        {"r", 128, 128, channelEntryFields + 128 + poolBlockOverhead},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::putFile("C:\\F.TXT", "old");
+        uint32_t taken = 0;
+        Outcome outcome = runStep([&] {
+            uint32_t before = stringPoolBytesInUse();
+            openChannel(text("f.txt"), TextView{c.mode, 1}, c.recordLength, 1, 1);
+            taken = stringPoolBytesInUse() - before;
+            closeAll(3);
+            endProgram();
+        });
+        EXPECT_EQ(outcome.status, 0) << c.mode;
+        EXPECT_GE(taken, c.least) << c.mode << " " << c.recordLength;
+        EXPECT_LE(taken, c.most) << c.mode << " " << c.recordLength;
     }
 }
 
