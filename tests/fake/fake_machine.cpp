@@ -200,7 +200,7 @@ CallKinds::CallKinds(unsigned calls) : mask(calls) {}
 CallKinds::CallKinds(const char* names) : mask(0) {
     static const std::pair<const char*, CallKind> kinds[] = {
         {"create", createCall}, {"open", openCall}, {"close", closeCall}, {"read", readCall},
-        {"write", writeCall},   {"seek", seekCall}, {"chdir", chdirCall}};
+        {"write", writeCall},   {"seek", seekCall}, {"chdir", chdirCall}, {"folder", folderCall}};
     std::string text(names);
     std::size_t at = 0;
     while (at < text.size()) {
@@ -392,7 +392,7 @@ const char* currentFolder(char letter, uint16_t& errorCode) {
     state.log.push_back(std::string("current folder ") + letter);
     machine::DosResult result{};
     errorCode = 15;  // no such drive
-    if (fake::injected("folder", result)) {
+    if (fake::injected(fake::folderCall, result)) {
         errorCode = result.errorCode;
         return nullptr;
     }

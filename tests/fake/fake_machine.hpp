@@ -27,11 +27,11 @@ enum class FaultKind { dosCode, criticalCode, criticalButSucceeds, shortWrite };
 
 // The file calls, one bit each, as a fault's mask of the calls it counts.
 enum CallKind : unsigned { createCall = 1, openCall = 2, closeCall = 4, readCall = 8, writeCall = 16, seekCall = 32,
-                           chdirCall = 64 };
-constexpr unsigned everyCall = 127;
+                           chdirCall = 64, folderCall = 128 };
+constexpr unsigned everyCall = 255;
 // A mask of call kinds, written as a mask or as the calls' names separated by
 // blanks ("open read"), each name exactly one of "create open close read
-// write seek chdir"; "" is every call. A name it does not know ends the test.
+// write seek chdir folder"; "" is every call. A name it does not know ends the test.
 struct CallKinds {
     unsigned mask;
     CallKinds(unsigned calls);     // NOLINT: a mask stands for itself
