@@ -22,6 +22,8 @@ TEST(ConsoleSetUp, StartsAtTheCursorWithinTheScreen) {
     } cases[] = {
         {80, 24, 79, 80, 25, 80}, {80, 30, 0, 80, 25, 1}, {80, 0, 90, 80, 1, 80},
         {40, 0, 45, 40, 1, 40},   {132, 2, 3, 80, 3, 4},  {40, 1, 2, 40, 2, 3},
+        // a cursor just past the last row or column, as a BIOS may leave it
+        {80, 25, 80, 80, 25, 80}, {40, 25, 40, 40, 25, 40},
     };
     for (const Case& c : cases) {
         startAt(c.modeColumns, c.row, c.column);
