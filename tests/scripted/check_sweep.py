@@ -11,7 +11,8 @@ The calls are those the check's clean run makes on a sound install whose
 second board's program lies along the PATH, so that the search is swept too;
 a "file not found", "path not found" or "access denied" on an open is an
 answer the check reads (a file that is not there), not a failure, and is left
-out on opens."""
+out on opens. A drive's current folder (47h) is failed too: a DOS that cannot
+say it is a failure with its number, not a folder the check goes on from."""
 import boards
 from check import Checks, pool_map
 from dos import Disk, Fault
@@ -41,6 +42,10 @@ def check_disk():
 
 def failures_for(call):
     kind, _ = call
+    if kind == "folder":
+        # A drive's current folder (47h) touches no disk: no critical error,
+        # and "invalid drive" (15) is the answer for a drive DOS does not know.
+        return [("dos", code, 0, number) for code, number, _ in DOS_CODES]
     failures = [("dos", code, 0, number) for code, number, _ in DOS_CODES
                 if not (kind == "open" and code in SKIPPED_OPEN_CODES)]
     for code in sorted(CRITICAL_CODES):
@@ -73,6 +78,7 @@ def main():
     calls = [tuple(call) for call in clean["log"]]
     checks.equal("clean check: end, status, report", ("exit", 0, 0), (clean["ended"], clean["status"], clean["error"]))
     checks.true("clean check: No trap found.", clean["all_clear"])
+    checks.true("clean check: it asked DOS for a drive's folder", any(kind == "folder" for kind, _ in calls))
     checks.true("clean check: it looked along the PATH", any("BOARDS\\BBS" in detail.upper() for _, detail in calls))
     checks.equal("clean check: what it wrote, created or changed", [],
                  [call for call in calls if call[0] in ("create", "write", "chdir")])

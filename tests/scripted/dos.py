@@ -45,7 +45,8 @@ CF, ZF, IF, DF = 0x0001, 0x0040, 0x0200, 0x0400
 WRITE, FAIL_ALLOWED, RETRY_ALLOWED, IGNORE_ALLOWED = 0x01, 0x08, 0x10, 0x20
 IGNORE, RETRY, ABORT, FAIL = 0, 1, 2, 3
 
-FILE_CALLS = {0x3B: "chdir", 0x3C: "create", 0x3D: "open", 0x3E: "close", 0x3F: "read", 0x40: "write", 0x42: "seek"}
+FILE_CALLS = {0x3B: "chdir", 0x3C: "create", 0x3D: "open", 0x3E: "close", 0x3F: "read", 0x40: "write", 0x42: "seek",
+              0x47: "folder"}
 GARBAGE = 0xA5C3  # what an unkind interrupt leaves in the upper halves
 
 GENERAL = [r.UC_X86_REG_EAX, r.UC_X86_REG_EBX, r.UC_X86_REG_ECX, r.UC_X86_REG_EDX,
@@ -55,7 +56,7 @@ SNAPSHOT = GENERAL + [r.UC_X86_REG_ESP, r.UC_X86_REG_EFLAGS, r.UC_X86_REG_CS, r.
 
 
 class Fault:
-    """Fails the file call with this index (0-based, counting 3Bh-3Fh, 40h on files, 42h).
+    """Fails the file call with this index (0-based, counting 3Bh-3Fh, 40h on files, 42h, 47h).
 
     kind: "dos" (CF set, AX = code), "critical" (int 24h with code and flags;
     DOS then acts on the handler's answer), "short" (a write that takes only
@@ -685,9 +686,13 @@ class ScriptedDos:
             return kind, str(self.reg("CX"))
         if ah == 0x42:
             return kind, {0: "start", 1: "current", 2: "end"}.get(al, "?")
+        if ah == 0x47:
+            return kind, str(self.reg("DL"))
         return kind, ""
 
     def _perform(self, ah, al, short=None):
+        if ah == 0x47:
+            return self._dos_47(al)
         disk, bx, cx = self.disk, self.reg("BX"), self.reg("CX")
         name = self.string(self.reg("DS"), self.reg("DX")) if ah in (0x3B, 0x3C, 0x3D) else None
         if ah == 0x3B:
