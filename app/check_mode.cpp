@@ -71,10 +71,9 @@ constexpr bool eachFitsBesideTrap() {
 }
 static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each fit one row of 40 columns");
 
-bool trapFound;
-
 // The kinds of trap reported, one bit each: where the hand-over is followed
 // by the rules of two DOSes, a kind both meet is one line, the first met.
+// None: no trap found.
 uint16_t trapsReported;
 static_assert(trapDropFileRefused < 16, "a bit for every kind of trap");
 
@@ -88,7 +87,6 @@ void reportTrap(Trap trap, TextView name) {
     uint16_t bit = static_cast<uint16_t>(1u << trap);
     if ((trapsReported & bit) != 0) return;
     trapsReported |= bit;
-    trapFound = true;
     printText(text("Trap: "));
     const char* trapText = trapTexts;
     for (; trap != 0; trap = static_cast<Trap>(trap - 1)) trapText += textOf(trapText).length + 1;
@@ -96,8 +94,9 @@ void reportTrap(Trap trap, TextView name) {
 }
 
 [[noreturn]] void endCheck() {
-    printLine(trapFound ? text("Traps found.") : text("No trap found."), text(""));
-    finishProgram(trapFound);
+    bool found = trapsReported != 0;
+    printLine(found ? text("Traps found.") : text("No trap found."), text(""));
+    finishProgram(found);
 }
 
 // A launch refuses the file: a trap, and the check can go no further. Any
@@ -356,7 +355,6 @@ void checkHandOver(LaunchInputs& inputs) {
 
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
-    trapFound = false;
     trapsReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
