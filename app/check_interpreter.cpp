@@ -46,13 +46,6 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     return true;
 }
 
-// A name as DOS keeps it: eight bytes of name, and of its extension the dot
-// and three bytes ("HALBERDMAIN" is HALBERDM); each a look into the name.
-void cutAsDos(TextView& name, TextView& extension) {
-    if (name.length > 8) name.length = 8;
-    if (extension.length > 4) extension.length = 4;
-}
-
 // The drive's current folder as the hand-over has it at this point: as a
 // change followed here left it, else as DOS has it now, then put in `named`;
 // empty for a drive DOS does not know.
@@ -100,11 +93,14 @@ uint16_t nameFolder(TextView path) {
         }
         // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
         if (length > 3) named[length++] = '\\';
-        const char* dot = part;
-        while (dot != partEnd && *dot != '.') ++dot;
-        TextView name{part, static_cast<uint16_t>(dot - part)}, extension{dot, static_cast<uint16_t>(partEnd - dot)};
-        cutAsDos(name, extension);
-        if (!append(named, length, longestFolder, name) || !append(named, length, longestFolder, extension)) return 0;
+        // Cut as DOS cuts a name: eight bytes, and of the extension from the first dot four ("HALBERDMAIN" is HALBERDM).
+        uint8_t kept = 0, most = 8;
+        for (; part != partEnd; ++part) {
+            if (*part == '.' && most == 8) kept = 0, most = 4;
+            if (kept++ >= most) continue;
+            if (length == longestFolder) return 0;
+            named[length++] = upperCase(*part);
+        }
     }
     return length;
 }
@@ -132,8 +128,10 @@ const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 // has one): program or batch for the first that opens, left in `found`;
 // notFound when none does.
 Ran findIn(TextView folder, const DosPath& name, Location at) {
+    // Cut as DOS cuts a name: eight bytes, and of the extension the dot and three.
     TextView cutName = name.name, ownExtension = name.extension;
-    cutAsDos(cutName, ownExtension);
+    if (cutName.length > 8) cutName.length = 8;
+    if (ownExtension.length > 4) ownExtension.length = 4;
     for (uint8_t kind = 0; kind < 3; ++kind) {
         TextView extension = ownExtension.length != 0 ? ownExtension : TextView{extensions[kind], 4};
         if (!sameName(extension, extensions[kind])) continue;
