@@ -170,20 +170,17 @@ Ran findCommand(TextView word, bool alongPath, Location at) {
 // CD alone, or with a drive alone, names the folder current already: it
 // shows it and changes nothing.
 // A folder that ends in '\' (not a root) is none where the kernel refuses it.
-LineResult changeFolder(TextView folder, Location at) {
-    LineResult result{Ran::nothing, folder};
+// False, and nothing changed, where DOS refuses the change.
+bool changeFolder(TextView folder, Location at) {
     uint16_t start = driveOf(folder, '\0') != '\0' ? 2 : 0;
     bool trailing = folder.length > start + 1 && isPathSeparator(folder.bytes[folder.length - 1]);
     uint16_t length = trailing && dosRules.refusesTrailingBackslash ? 0 : nameFolder(folder);
-    if (length == 0 || !exists(viewOf(named, length), at)) {
-        result.ran = Ran::changeFailed;
-        return result;
-    }
+    if (length == 0 || !exists(viewOf(named, length), at)) return false;
     FollowedDrive* entry = changedEntry(named[0]);
     entry->letter = named[0];
     for (uint16_t i = 0; i < length; ++i) entry->folder[i] = named[i];
     entry->length = static_cast<uint8_t>(length);
-    return result;
+    return true;
 }
 
 // Whether DOS finds the file now, as IF EXIST looks: a folder's NUL is the
@@ -218,7 +215,7 @@ bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is that drive's current folder to FreeDOS's kernel; MS-DOS's refuses it.
     bool driveAlone = folder.length == 2 && driveOf(folder, '\0') != '\0';
     if (driveAlone && dosRules.refusesDriveAlone) return false;
-    if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
+    if (folder.length == 0 || !changeFolder(folder, at)) return false;
     drive = named[0];  // the drive of the folder just changed to
     return true;
 }
@@ -247,37 +244,35 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             break;
         }
     }
-    LineResult result{Ran::nothing, command.word};
+    // A CD or drive line DOS refuses changes nothing, as a line that runs nothing.
+    LineResult result{Ran::nothing, command.argument};
     switch (command.kind) {
         case CommandKind::changeDir:
             // The interpreter takes '/' for a switch: "Invalid switch", and nothing changes.
             for (uint16_t i = 0; i < command.tail.length; ++i)
-                if (command.tail.bytes[i] == '/') return LineResult{Ran::changeFailed, command.argument};
-            return changeFolder(command.argument, at);
+                if (command.tail.bytes[i] == '/') return result;
+            (void)changeFolder(command.argument, at);
+            break;
         case CommandKind::drive: {
             char letter = upperCase(command.word.bytes[0]);
-            if (followedFolder(letter).length == 0) {
-                result.ran = Ran::changeFailed;
-            } else {
-                drive = letter;
-            }
-            return result;
+            if (followedFolder(letter).length != 0) drive = letter;
+            break;
         }
-        case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
+        case CommandKind::goTo: result.ran = Ran::jump; break;
         case CommandKind::loadHigh:  // a DOS without it searches it as a program
-        case CommandKind::external: {
+        case CommandKind::external:
             // "Line too long. Can not execute command.": nothing runs, the batch file goes on.
             if (command.tail.length > dosRules.longestTail) {
                 result.ran = Ran::notFound;
-                return result;
+                break;
             }
             result.ran = findCommand(command.word, alongPath, at);
             if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);
-            return result;
-        }
-        default: return result;
+            break;
+        default: break;
     }
+    return result;
 }
 
 bool isLabel(TextView line, TextView label) {
