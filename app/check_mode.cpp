@@ -280,7 +280,8 @@ void followBoardStart(LineResult result) {
 // One byte more than DOS runs of a line, so that a longer one is seen; its
 // length is counted on beyond what is kept.
 constexpr uint16_t longestLine = 255;
-static_assert(longestLine > 254, "a line longer than any DOS runs whole is seen");
+static_assert(longestLine > 254 && sizeof(DosRules::longestBatchLine) == 1,
+              "a line longer than any DOS runs whole is seen, and its cut lies within what is kept");
 char scriptLine[longestLine];
 uint16_t scriptLineLength;
 
@@ -292,7 +293,7 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (line.length > longestLine) line.length = longestLine;
+    // Any line longer than the gathered bytes is longer than a DOS runs whole: cut to what it runs.
     if (line.length > dosRules.longestBatchLine) {
         way.scriptEnded = way.scriptEnded || dosRules.longLineEnds;
         line.length = dosRules.longestBatchLine;
