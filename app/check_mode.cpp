@@ -143,6 +143,9 @@ TextView answer;  // the third answer
 constexpr uint8_t mostCallDepth = checkCallDepth;
 constexpr uint16_t mostLines = checkLines;
 
+// Whether the hand-over is in the folder it started from at this point.
+bool atHome() { return stringsEqual(currentFolder(), here.view()); }
+
 bool inFolder(TextView file, TextView folder) {
     DosPath parts = parseDosPath(file);
     uint16_t length = static_cast<uint16_t>(parts.name.bytes - file.bytes);
@@ -160,14 +163,14 @@ bool inFolder(TextView file, TextView folder) {
 // come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
-    bool atHome = stringsEqual(currentFolder(), here.view());
+    bool home = atHome();
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
     } else if (stringsEqual(file, secondBoard.view())) {
         // Started where the main board belongs, from a batch file: the main board's.
-        reportTrap(atHome && !stringsEqual(file, from) ? trapMainBoardProgram : trapBackToSecond, file);
-    } else if (!atHome) {
+        reportTrap(home && !stringsEqual(file, from) ? trapMainBoardProgram : trapBackToSecond, file);
+    } else if (!home) {
         reportTrap(trapBackElsewhere, currentFolder());  // once, as every trap
     }
 }
@@ -307,7 +310,7 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     if (parseCommandLine(line).kind == CommandKind::ifLine) return;
     // A CD or drive line of the way back that DOS refuses leaves the folder where it was:
     // a trap where the start batch is then not found, or where its board starts.
-    bool away = role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view());
+    bool away = role == ScriptRole::wayBack && !atHome();
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
                   : way.started                ? stepCheckWayBack
