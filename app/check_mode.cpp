@@ -347,7 +347,7 @@ void checkHandOver(LaunchInputs& inputs) {
     bool driveAlone = boardDir.length == 2 && driveOf(boardDir, '\0') != '\0';
     if (driveAlone) reportTrap(trapNoFolder, boardDir);
     if (!changeAsTheLaunch(boardDir, stepCheckSecondBoard)) {
-        if (!driveAlone) reportTrap(trapNoFolder, boardDir);
+        reportTrap(trapNoFolder, boardDir);  // once, as every trap
         return;
     }
     checkScriptCanBeWritten();
