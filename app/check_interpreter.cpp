@@ -213,8 +213,7 @@ TextView fileInCurrentFolder(TextView name) {
 
 bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is that drive's current folder to FreeDOS's kernel; MS-DOS's refuses it.
-    bool driveAlone = folder.length == 2 && driveOf(folder, '\0') != '\0';
-    if (driveAlone && dosRules.refusesDriveAlone) return false;
+    if (dosRules.refusesDriveAlone && isDriveAlone(folder)) return false;
     if (folder.length == 0 || !changeFolder(folder, at)) return false;
     drive = named[0];  // the drive of the folder just changed to
     return true;

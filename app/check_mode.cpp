@@ -344,8 +344,7 @@ void checkHandOver(LaunchInputs& inputs) {
     // A drive alone names no folder: MS-DOS refuses the launch's change to it,
     // FreeDOS stays in that drive's current folder, and the check goes on there.
     TextView boardDir = inputs.boardDir.view();
-    bool driveAlone = boardDir.length == 2 && driveOf(boardDir, '\0') != '\0';
-    if (driveAlone) reportTrap(trapNoFolder, boardDir);
+    if (isDriveAlone(boardDir)) reportTrap(trapNoFolder, boardDir);
     if (!changeAsTheLaunch(boardDir, stepCheckSecondBoard)) {
         reportTrap(trapNoFolder, boardDir);  // once, as every trap
         return;

@@ -58,6 +58,8 @@ char driveOf(TextView path, char otherwise) {
     return upperCase(path.bytes[0]);
 }
 
+bool isDriveAlone(TextView path) { return path.length == 2 && driveOf(path, '\0') != '\0'; }
+
 DosPath parseDosPath(TextView path) {
     DosPath parts{driveOf(path, '\0'), {}, {}, {}};
     const char* start = path.bytes + (parts.drive != '\0' ? 2 : 0);
@@ -92,7 +94,7 @@ CommandLine parseCommandLine(TextView line) {
     const char* letters = at;
     while (letters != wordEnd && isLetter(*letters)) ++letters;
     command.kind = CommandKind::external;
-    if (wordEnd - at == 2 && at[1] == ':' && isLetter(*at)) {
+    if (isDriveAlone(between(at, wordEnd))) {
         command.kind = CommandKind::drive;
     } else if (letters == wordEnd || *letters == '\\' || *letters == '.') {
         command.kind = internalKind(between(at, letters));
