@@ -89,7 +89,8 @@ void reportTrap(Trap trap, TextView name) {
     trapsReported |= bit;
     printText(text("Trap: "));
     const char* trapText = trapTexts;
-    for (; trap != 0; trap = static_cast<Trap>(trap - 1)) trapText += textOf(trapText).length + 1;
+    for (; trap != 0; trap = static_cast<Trap>(trap - 1))
+        while (*trapText++ != '\0') {}
     printLine(textOf(trapText), name);
 }
 
