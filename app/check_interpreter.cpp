@@ -132,10 +132,12 @@ Ran findIn(TextView folder, const DosPath& name, Location at) {
     TextView cutName = name.name, ownExtension = name.extension;
     if (cutName.length > 8) cutName.length = 8;
     if (ownExtension.length > 4) ownExtension.length = 4;
+    if (!nameFile(folder, cutName)) return Ran::notFound;
+    uint16_t nameLength = foundLength;
     for (uint8_t kind = 0; kind < 3; ++kind) {
-        TextView extension = ownExtension.length != 0 ? ownExtension : TextView{extensions[kind], 4};
-        if (!sameName(extension, extensions[kind])) continue;
-        if (nameFile(folder, cutName) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+        if (ownExtension.length != 0 && !sameName(ownExtension, extensions[kind])) continue;
+        foundLength = nameLength;
+        if (append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
             return kind == 2 ? Ran::batch : Ran::program;
     }
