@@ -185,18 +185,20 @@ bool changeFolder(TextView folder, Location at) {
     return true;
 }
 
-// Whether DOS finds the file now, as IF EXIST looks: a folder's NUL is the
-// folder itself; a folder, and a name with '/', are not there. Wildcards
-// cannot be matched here: unknown (-1), as ERRORLEVEL and string compares are.
-int8_t fileThere(TextView name, Location at) {
+// Whether IF EXIST (or, negated, IF NOT EXIST) holds now, as DOS looks: a
+// folder's NUL is the folder itself; a folder, and a name with '/', are not
+// there. Wildcards cannot be matched here: neither holds, and nothing runs,
+// as for ERRORLEVEL and string compares.
+bool existHolds(TextView name, bool negated, Location at) {
     uint16_t length = nameFolder(name);
     for (uint16_t i = 0; i < name.length; ++i) {
-        if (name.bytes[i] == '*' || name.bytes[i] == '?') return -1;
+        if (name.bytes[i] == '*' || name.bytes[i] == '?') return false;
         if (name.bytes[i] == '/') length = 0;
     }
-    if (length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL"))
-        return exists(viewOf(named, length > 7 ? length - 4 : 3), at);
-    return length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
+    bool there = length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL")
+                     ? exists(viewOf(named, length > 7 ? length - 4 : 3), at)
+                     : length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
+    return there != negated;
 }
 
 }  // namespace
@@ -237,7 +239,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             negated = !negated;
         } else if (condition) {
             TextView name = command.argument;
-            if (!sameName(command.word, "EXIST") || fileThere(name, at) != !negated) return LineResult{Ran::nothing, {}};
+            if (!sameName(command.word, "EXIST") || !existHolds(name, negated, at)) return LineResult{Ran::nothing, {}};
             const char* after = name.bytes + name.length;
             command.tail = TextView{after, static_cast<uint16_t>(line.bytes + line.length - after)};
             condition = negated = false;
