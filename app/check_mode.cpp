@@ -124,7 +124,7 @@ struct Kept {
     TextView view() const { return TextView{bytes, length}; }
     void keep(TextView name) {
         length = name.length < longestKept ? name.length : longestKept;
-        for (uint16_t i = 0; i < length; ++i) bytes[i] = name.bytes[i];
+        __builtin_memcpy(bytes, name.bytes, length);
     }
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
