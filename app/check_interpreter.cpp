@@ -150,9 +150,11 @@ Ran findIn(TextView folder, const DosPath& name, Location at) {
 Ran findCommand(TextView word, bool alongPath, Location at) {
     DosPath name = parseDosPath(word);
     if (name.name.length == 0) return Ran::notFound;
-    bool placed = name.drive != '\0' || name.folder.length != 0;
-    TextView where = placed ? TextView{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)} : text(".");
+    // Its drive and folder, empty for none.
+    TextView where{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)};
+    bool placed = where.length != 0;
     TextView path = alongPath && !placed ? commandSearchPath() : text("");
+    if (!placed) where = text(".");
     const char* rest = path.bytes;
     const char* pathEnd = path.bytes + path.length;
     for (;;) {
