@@ -18,7 +18,7 @@ StringValue ask(TextView prompt, Location at) { return promptedLineInput(prompt,
 
 // An empty answer (length 0, not blanks) takes the default.
 void applyDefault(StringValue& answer, TextView fallback, Location at) {
-    if (stringsEqual(answer.view(), text(""))) answer = copyString(fallback, at);
+    if (answer.length() == 0) answer = copyString(fallback, at);
 }
 
 void writeConfigLine(TextView value, Location item, Location end) {
