@@ -226,13 +226,14 @@ bool changeAsTheLaunch(TextView folder, Location at) {
 }
 
 LineResult runLine(TextView line, bool alongPath, Location at) {
-    CommandLine command = parseCommandLine(line);
     // CALL and LH run the command line that follows them; IF [NOT] EXIST runs
     // it when the file is there (or not), decided from the disk as it is now.
     // Any other IF cannot be known before a caller arrives: nothing runs.
+    CommandLine command;
     bool called = false;
     bool condition = false, negated = false;
-    for (;; command = parseCommandLine(command.tail)) {
+    for (TextView rest = line;; rest = command.tail) {
+        command = parseCommandLine(rest);
         if (command.kind == CommandKind::call || (command.kind == CommandKind::loadHigh && dosRules.loadsHigh)) {
             called = called || command.kind == CommandKind::call;
         } else if (command.kind == CommandKind::ifLine) {
