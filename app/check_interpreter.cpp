@@ -35,7 +35,7 @@ TextView viewOf(const char* bytes, uint16_t length) { return TextView{bytes, len
 // A drive's entry where a change is kept: its own, else a free one, else the last.
 FollowedDrive* changedEntry(char letter) {
     FollowedDrive* entry = changed;
-    while (entry->letter != letter && entry->letter != '\0' && entry != changed + followedDrives - 1) ++entry;
+    while (entry != changed + followedDrives - 1 && entry->letter != letter && entry->letter != '\0') ++entry;
     return entry;
 }
 
