@@ -284,7 +284,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
 bool isLabel(TextView line, TextView label) {
     CommandLine command = parseCommandLine(line);
     if (command.kind != CommandKind::label || command.word.length != label.length) return false;
-    for (uint16_t i = 0; i < label.length; ++i)
-        if (upperCase(label.bytes[i]) != upperCase(command.word.bytes[i])) return false;
-    return true;
+    uint16_t i = 0;
+    while (i < label.length && upperCase(label.bytes[i]) == upperCase(command.word.bytes[i])) ++i;
+    return i == label.length;
 }
