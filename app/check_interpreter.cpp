@@ -244,7 +244,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             TextView name = command.argument;
             if (!sameName(command.word, "EXIST") || !existHolds(name, negated, at)) return LineResult{Ran::nothing, {}};
             const char* after = name.bytes + name.length;
-            command.tail = TextView{after, static_cast<uint16_t>(line.bytes + line.length - after)};
+            command.tail = TextView{after, static_cast<uint16_t>(command.tail.bytes + command.tail.length - after)};
             condition = negated = false;
         } else {
             break;

@@ -100,15 +100,18 @@ void reportTrap(Trap trap, TextView name) {
     finishProgram(found);
 }
 
+// door.sys refused with this number, as the launch meets it: the last trap.
+[[noreturn]] void endOnDropFileRefused(ErrorNumber number) {
+    char digits[8];
+    reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
+    endCheck();
+}
+
 // A launch refuses the file: a trap, and the check can go no further. Any
 // other failure is a DOS call that failed, with the usual report.
 [[noreturn]] void endCheckOnRefusal(ErrorNumber number, Location at) {
     bool refused = number == errorEndOfData || number == errorUnsafeDropValue;
-    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) {
-        char digits[8];
-        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
-        endCheck();
-    }
+    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) endOnDropFileRefused(number);
     if (refused && at >= stepReadMainDir && at <= stepReadCallerBatch) {
         reportTrap(trapConfigShort, text(""));
         endCheck();
@@ -383,10 +386,8 @@ void runCheckMode() {
     // One DOS refuses to open (a folder of that name, a file one may not read)
     // stops the launch with 75 where it opens door.sys.
     ErrorNumber door = probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile);
-    if (door == errorAccessDenied) {
-        char digits[8];
-        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, door)});
-    } else if (door != errorFileNotFound) {
+    if (door == errorAccessDenied) endOnDropFileRefused(door);
+    if (door != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());
