@@ -50,8 +50,8 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
 // change followed here left it, else as DOS has it now, then put in `named`;
 // empty for a drive DOS does not know.
 TextView followedFolder(char letter) {
-    FollowedDrive* entry = changedEntry(letter);
-    if (entry->letter == letter) return viewOf(entry->folder, entry->length);
+    for (const FollowedDrive& entry : changed)  // a drive has one entry at most
+        if (entry.letter == letter) return viewOf(entry.folder, entry.length);
     DriveFolder dos = currentFolderOf(letter, stepCheckDriveFolder);
     if (!dos.known) return text("");
     named[0] = letter;
