@@ -79,8 +79,7 @@ static_assert(trapDropFileRefused < 16, "a bit for every kind of trap");
 
 void printLine(TextView first, TextView second) {
     printText(first);
-    printText(second);
-    printNewline();
+    ::printLine(second);
 }
 
 void reportTrap(Trap trap, TextView name) {
@@ -96,7 +95,7 @@ void reportTrap(Trap trap, TextView name) {
 
 [[noreturn]] void endCheck() {
     bool found = trapsReported != 0;
-    printLine(found ? text("Traps found.") : text("No trap found."), text(""));
+    ::printLine(found ? text("Traps found.") : text("No trap found."));
     finishProgram(found);
 }
 

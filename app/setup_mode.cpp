@@ -9,11 +9,6 @@
 
 namespace {
 
-void printLine(TextView line) {
-    printText(line);
-    printNewline();
-}
-
 StringValue ask(TextView prompt, Location at) { return promptedLineInput(prompt, true, false, at); }
 
 // An empty answer (length 0, not blanks) takes the default.
