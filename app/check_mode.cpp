@@ -369,9 +369,11 @@ void runCheckMode() {
     }
     LaunchInputs inputs;
     readConfigValues(inputs);
-    printLine(text("Main board:   "), inputs.mainDir.view());
-    printLine(text("Second board: "), inputs.boardDir.view());
-    printLine(text("Start batch:  "), inputs.callerBatch.view());
+    // The three values, each after its label of 14 bytes.
+    static constexpr char labels[] = "Main board:   Second board: Start batch:  ";
+    static constexpr StringValue LaunchInputs::*values[] = {&LaunchInputs::mainDir, &LaunchInputs::boardDir,
+                                                             &LaunchInputs::callerBatch};
+    for (uint8_t i = 0; i < 3; ++i) printLine(TextView{labels + 14 * i, 14}, (inputs.*values[i]).view());
 
     uint8_t kinds = dosKindsToFollow();
     for (uint8_t kind = freeDosKind; kind <= msDosKind; kind = static_cast<uint8_t>(kind << 1)) {
