@@ -392,7 +392,8 @@ void runCheckMode() {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());
-        printLine(text(" /T"), inputs.minutesText.view());
+        printText(text(" /T"));
+        ::printLine(inputs.minutesText.view());
     }
     endCheck();
 }
