@@ -176,8 +176,9 @@ Ran findCommand(TextView word, bool alongPath, Location at) {
 // A folder that ends in '\' (not a root) is none where the kernel refuses it.
 // False, and nothing changed, where DOS refuses the change.
 bool changeFolder(TextView folder, Location at) {
-    uint16_t start = driveOf(folder, '\0') != '\0' ? 2 : 0;
-    bool trailing = folder.length > start + 1 && isPathSeparator(folder.bytes[folder.length - 1]);
+    DosPath parts = parseDosPath(folder);
+    // "C:\HALBERD\": nothing after its last '\'; "C:\" and "\" are roots.
+    bool trailing = parts.name.length == 0 && parts.extension.length == 0 && parts.folder.length > 1;
     uint16_t length = trailing && dosRules.refusesTrailingBackslash ? 0 : nameFolder(folder);
     if (length == 0 || !exists(viewOf(named, length), at)) return false;
     FollowedDrive* entry = changedEntry(named[0]);
