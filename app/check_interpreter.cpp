@@ -35,7 +35,7 @@ TextView viewOf(const char* bytes, uint16_t length) { return TextView{bytes, len
 // A drive's entry where a change is kept: its own, else a free one, else the last.
 FollowedDrive* changedEntry(char letter) {
     FollowedDrive* entry = changed;
-    while (entry->letter != letter && entry->letter != '\0' && entry != changed + followedDrives - 1) ++entry;
+    while (entry != changed + followedDrives - 1 && entry->letter != letter && entry->letter != '\0') ++entry;
     return entry;
 }
 
@@ -46,19 +46,12 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     return true;
 }
 
-// A name as DOS keeps it: eight bytes of name, and of its extension the dot
-// and three bytes ("HALBERDMAIN" is HALBERDM); each a look into the name.
-void cutAsDos(TextView& name, TextView& extension) {
-    if (name.length > 8) name.length = 8;
-    if (extension.length > 4) extension.length = 4;
-}
-
 // The drive's current folder as the hand-over has it at this point: as a
 // change followed here left it, else as DOS has it now, then put in `named`;
 // empty for a drive DOS does not know.
 TextView followedFolder(char letter) {
-    FollowedDrive* entry = changedEntry(letter);
-    if (entry->letter == letter) return viewOf(entry->folder, entry->length);
+    for (const FollowedDrive& entry : changed)  // a drive has one entry at most
+        if (entry.letter == letter) return viewOf(entry.folder, entry.length);
     DriveFolder dos = currentFolderOf(letter, stepCheckDriveFolder);
     if (!dos.known) return text("");
     named[0] = letter;
@@ -100,11 +93,14 @@ uint16_t nameFolder(TextView path) {
         }
         // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
         if (length > 3) named[length++] = '\\';
-        const char* dot = part;
-        while (dot != partEnd && *dot != '.') ++dot;
-        TextView name{part, static_cast<uint16_t>(dot - part)}, extension{dot, static_cast<uint16_t>(partEnd - dot)};
-        cutAsDos(name, extension);
-        if (!append(named, length, longestFolder, name) || !append(named, length, longestFolder, extension)) return 0;
+        // Cut as DOS cuts a name: eight bytes, and of the extension from the first dot four ("HALBERDMAIN" is HALBERDM).
+        uint8_t kept = 0, most = 8;
+        for (; part != partEnd; ++part) {
+            if (*part == '.' && most == 8) kept = 0, most = 4;
+            if (kept++ >= most) continue;
+            if (length == longestFolder) return 0;
+            named[length++] = upperCase(*part);
+        }
     }
     return length;
 }
@@ -132,12 +128,16 @@ const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 // has one): program or batch for the first that opens, left in `found`;
 // notFound when none does.
 Ran findIn(TextView folder, const DosPath& name, Location at) {
+    // Cut as DOS cuts a name: eight bytes, and of the extension the dot and three.
     TextView cutName = name.name, ownExtension = name.extension;
-    cutAsDos(cutName, ownExtension);
+    if (cutName.length > 8) cutName.length = 8;
+    if (ownExtension.length > 4) ownExtension.length = 4;
+    if (!nameFile(folder, cutName)) return Ran::notFound;
+    uint16_t nameLength = foundLength;
     for (uint8_t kind = 0; kind < 3; ++kind) {
-        TextView extension = ownExtension.length != 0 ? ownExtension : TextView{extensions[kind], 4};
-        if (!sameName(extension, extensions[kind])) continue;
-        if (nameFile(folder, cutName) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+        if (ownExtension.length != 0 && !sameName(ownExtension, extensions[kind])) continue;
+        foundLength = nameLength;
+        if (append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
             return kind == 2 ? Ran::batch : Ran::program;
     }
@@ -150,9 +150,11 @@ Ran findIn(TextView folder, const DosPath& name, Location at) {
 Ran findCommand(TextView word, bool alongPath, Location at) {
     DosPath name = parseDosPath(word);
     if (name.name.length == 0) return Ran::notFound;
-    bool placed = name.drive != '\0' || name.folder.length != 0;
-    TextView where = placed ? TextView{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)} : text(".");
+    // Its drive and folder, empty for none.
+    TextView where{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)};
+    bool placed = where.length != 0;
     TextView path = alongPath && !placed ? commandSearchPath() : text("");
+    if (!placed) where = text(".");
     const char* rest = path.bytes;
     const char* pathEnd = path.bytes + path.length;
     for (;;) {
@@ -172,34 +174,34 @@ Ran findCommand(TextView word, bool alongPath, Location at) {
 // CD alone, or with a drive alone, names the folder current already: it
 // shows it and changes nothing.
 // A folder that ends in '\' (not a root) is none where the kernel refuses it.
-LineResult changeFolder(TextView folder, Location at) {
-    LineResult result{Ran::nothing, folder};
-    uint16_t start = driveOf(folder, '\0') != '\0' ? 2 : 0;
-    bool trailing = folder.length > start + 1 && isPathSeparator(folder.bytes[folder.length - 1]);
+// False, and nothing changed, where DOS refuses the change.
+bool changeFolder(TextView folder, Location at) {
+    DosPath parts = parseDosPath(folder);
+    // "C:\HALBERD\": nothing after its last '\'; "C:\" and "\" are roots.
+    bool trailing = parts.name.length == 0 && parts.extension.length == 0 && parts.folder.length > 1;
     uint16_t length = trailing && dosRules.refusesTrailingBackslash ? 0 : nameFolder(folder);
-    if (length == 0 || !exists(viewOf(named, length), at)) {
-        result.ran = Ran::changeFailed;
-        return result;
-    }
+    if (length == 0 || !exists(viewOf(named, length), at)) return false;
     FollowedDrive* entry = changedEntry(named[0]);
     entry->letter = named[0];
     for (uint16_t i = 0; i < length; ++i) entry->folder[i] = named[i];
     entry->length = static_cast<uint8_t>(length);
-    return result;
+    return true;
 }
 
-// Whether DOS finds the file now, as IF EXIST looks: a folder's NUL is the
-// folder itself; a folder, and a name with '/', are not there. Wildcards
-// cannot be matched here: unknown (-1), as ERRORLEVEL and string compares are.
-int8_t fileThere(TextView name, Location at) {
+// Whether IF EXIST (or, negated, IF NOT EXIST) holds now, as DOS looks: a
+// folder's NUL is the folder itself; a folder, and a name with '/', are not
+// there. Wildcards cannot be matched here: neither holds, and nothing runs,
+// as for ERRORLEVEL and string compares.
+bool existHolds(TextView name, bool negated, Location at) {
     uint16_t length = nameFolder(name);
     for (uint16_t i = 0; i < name.length; ++i) {
-        if (name.bytes[i] == '*' || name.bytes[i] == '?') return -1;
+        if (name.bytes[i] == '*' || name.bytes[i] == '?') return false;
         if (name.bytes[i] == '/') length = 0;
     }
-    if (length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL"))
-        return exists(viewOf(named, length > 7 ? length - 4 : 3), at);
-    return length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
+    bool there = length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL")
+                     ? exists(viewOf(named, length > 7 ? length - 4 : 3), at)
+                     : length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
+    return there != negated;
 }
 
 }  // namespace
@@ -218,21 +220,21 @@ TextView fileInCurrentFolder(TextView name) {
 
 bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is that drive's current folder to FreeDOS's kernel; MS-DOS's refuses it.
-    bool driveAlone = folder.length == 2 && driveOf(folder, '\0') != '\0';
-    if (driveAlone && dosRules.refusesDriveAlone) return false;
-    if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
+    if (dosRules.refusesDriveAlone && isDriveAlone(folder)) return false;
+    if (folder.length == 0 || !changeFolder(folder, at)) return false;
     drive = named[0];  // the drive of the folder just changed to
     return true;
 }
 
 LineResult runLine(TextView line, bool alongPath, Location at) {
-    CommandLine command = parseCommandLine(line);
     // CALL and LH run the command line that follows them; IF [NOT] EXIST runs
     // it when the file is there (or not), decided from the disk as it is now.
     // Any other IF cannot be known before a caller arrives: nothing runs.
+    CommandLine command;
     bool called = false;
     bool condition = false, negated = false;
-    for (;; command = parseCommandLine(command.tail)) {
+    for (TextView rest = line;; rest = command.tail) {
+        command = parseCommandLine(rest);
         if (command.kind == CommandKind::call || (command.kind == CommandKind::loadHigh && dosRules.loadsHigh)) {
             called = called || command.kind == CommandKind::call;
         } else if (command.kind == CommandKind::ifLine) {
@@ -241,52 +243,49 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             negated = !negated;
         } else if (condition) {
             TextView name = command.argument;
-            if (!sameName(command.word, "EXIST") || fileThere(name, at) != !negated) return LineResult{Ran::nothing, {}};
+            if (!sameName(command.word, "EXIST") || !existHolds(name, negated, at)) return LineResult{Ran::nothing, {}};
             const char* after = name.bytes + name.length;
-            command.tail = TextView{after, static_cast<uint16_t>(line.bytes + line.length - after)};
+            command.tail = TextView{after, static_cast<uint16_t>(command.tail.bytes + command.tail.length - after)};
             condition = negated = false;
         } else {
             break;
         }
     }
-    LineResult result{Ran::nothing, command.word};
+    // A CD or drive line DOS refuses changes nothing, as a line that runs nothing.
+    LineResult result{Ran::nothing, command.argument};
     switch (command.kind) {
         case CommandKind::changeDir:
             // The interpreter takes '/' for a switch: "Invalid switch", and nothing changes.
             for (uint16_t i = 0; i < command.tail.length; ++i)
-                if (command.tail.bytes[i] == '/') return LineResult{Ran::changeFailed, command.argument};
-            return changeFolder(command.argument, at);
+                if (command.tail.bytes[i] == '/') return result;
+            (void)changeFolder(command.argument, at);
+            break;
         case CommandKind::drive: {
             char letter = upperCase(command.word.bytes[0]);
-            if (followedFolder(letter).length == 0) {
-                result.ran = Ran::changeFailed;
-            } else {
-                drive = letter;
-            }
-            return result;
+            if (followedFolder(letter).length != 0) drive = letter;
+            break;
         }
-        case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
+        case CommandKind::goTo: result.ran = Ran::jump; break;
         case CommandKind::loadHigh:  // a DOS without it searches it as a program
-        case CommandKind::external: {
+        case CommandKind::external:
             // "Line too long. Can not execute command.": nothing runs, the batch file goes on.
             if (command.tail.length > dosRules.longestTail) {
                 result.ran = Ran::notFound;
-                return result;
+                break;
             }
             result.ran = findCommand(command.word, alongPath, at);
             if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);
-            return result;
-        }
-        default: return result;
+            break;
+        default: break;
     }
+    return result;
 }
 
 bool isLabel(TextView line, TextView label) {
     CommandLine command = parseCommandLine(line);
-    if (command.kind != CommandKind::label) return false;
+    if (command.kind != CommandKind::label || command.word.length != label.length) return false;
     uint16_t i = 0;
-    while (i < label.length && i < command.word.length && upperCase(label.bytes[i]) == upperCase(command.word.bytes[i]))
-        ++i;
-    return i == label.length && i == command.word.length;
+    while (i < label.length && upperCase(label.bytes[i]) == upperCase(command.word.bytes[i])) ++i;
+    return i == label.length;
 }

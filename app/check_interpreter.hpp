@@ -31,18 +31,17 @@ bool changeAsTheLaunch(TextView folder, Location at);
 
 // What a line did. The file found is good until the next line is run.
 enum class Ran : uint8_t {
-    nothing,       // an internal command, a label, an empty line, EXIT, an IF whose command does not run
+    nothing,       // an internal command, a label, an empty line, EXIT, an IF whose command does not run,
+                   // a CD or a drive line, whether DOS takes it or refuses it
     notFound,      // a command DOS would not find ("Bad command or file name"), or whose tail is too long
     program,       // the .COM or .EXE it starts, which returns to the line after
     batch,         // the batch file it runs by name, which never returns
     called,        // the batch file it CALLs, which returns to the line after
     jump,          // GOTO
-    changeFailed,  // a CD or a drive line DOS refuses
 };
 struct LineResult {
     Ran ran;
-    // program, batch, called: the file; jump: the label; changeFailed: the
-    // folder or drive named (those two a look into the line).
+    // program, batch, called: the file; jump: the label (a look into the line).
     TextView name;
 };
 

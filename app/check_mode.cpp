@@ -71,44 +71,46 @@ constexpr bool eachFitsBesideTrap() {
 }
 static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each fit one row of 40 columns");
 
-bool trapFound;
-
 // The kinds of trap reported, one bit each: where the hand-over is followed
 // by the rules of two DOSes, a kind both meet is one line, the first met.
+// None: no trap found.
 uint16_t trapsReported;
 static_assert(trapDropFileRefused < 16, "a bit for every kind of trap");
 
 void printLine(TextView first, TextView second) {
     printText(first);
-    printText(second);
-    printNewline();
+    ::printLine(second);
 }
 
 void reportTrap(Trap trap, TextView name) {
     uint16_t bit = static_cast<uint16_t>(1u << trap);
     if ((trapsReported & bit) != 0) return;
     trapsReported |= bit;
-    trapFound = true;
     printText(text("Trap: "));
     const char* trapText = trapTexts;
-    for (; trap != 0; trap = static_cast<Trap>(trap - 1)) trapText += textOf(trapText).length + 1;
+    for (; trap != 0; trap = static_cast<Trap>(trap - 1))
+        while (*trapText++ != '\0') {}
     printLine(textOf(trapText), name);
 }
 
 [[noreturn]] void endCheck() {
-    printLine(trapFound ? text("Traps found.") : text("No trap found."), text(""));
-    finishProgram(trapFound);
+    bool found = trapsReported != 0;
+    ::printLine(found ? text("Traps found.") : text("No trap found."));
+    finishProgram(found);
+}
+
+// door.sys refused with this number, as the launch meets it: the last trap.
+[[noreturn]] void endOnDropFileRefused(ErrorNumber number) {
+    char digits[8];
+    reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
+    endCheck();
 }
 
 // A launch refuses the file: a trap, and the check can go no further. Any
 // other failure is a DOS call that failed, with the usual report.
 [[noreturn]] void endCheckOnRefusal(ErrorNumber number, Location at) {
     bool refused = number == errorEndOfData || number == errorUnsafeDropValue;
-    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) {
-        char digits[8];
-        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
-        endCheck();
-    }
+    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) endOnDropFileRefused(number);
     if (refused && at >= stepReadMainDir && at <= stepReadCallerBatch) {
         reportTrap(trapConfigShort, text(""));
         endCheck();
@@ -124,7 +126,7 @@ struct Kept {
     TextView view() const { return TextView{bytes, length}; }
     void keep(TextView name) {
         length = name.length < longestKept ? name.length : longestKept;
-        for (uint16_t i = 0; i < length; ++i) bytes[i] = name.bytes[i];
+        __builtin_memcpy(bytes, name.bytes, length);
     }
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
@@ -144,6 +146,9 @@ TextView answer;  // the third answer
 constexpr uint8_t mostCallDepth = checkCallDepth;
 constexpr uint16_t mostLines = checkLines;
 
+// Whether the hand-over is in the folder it started from at this point.
+bool atHome() { return stringsEqual(currentFolder(), here.view()); }
+
 bool inFolder(TextView file, TextView folder) {
     DosPath parts = parseDosPath(file);
     uint16_t length = static_cast<uint16_t>(parts.name.bytes - file.bytes);
@@ -161,14 +166,14 @@ bool inFolder(TextView file, TextView folder) {
 // come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
-    bool atHome = stringsEqual(currentFolder(), here.view());
+    bool home = atHome();
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
     } else if (stringsEqual(file, secondBoard.view())) {
         // Started where the main board belongs, from a batch file: the main board's.
-        reportTrap(atHome && !stringsEqual(file, from) ? trapMainBoardProgram : trapBackToSecond, file);
-    } else if (!atHome) {
+        reportTrap(home && !stringsEqual(file, from) ? trapMainBoardProgram : trapBackToSecond, file);
+    } else if (!home) {
         reportTrap(trapBackElsewhere, currentFolder());  // once, as every trap
     }
 }
@@ -281,7 +286,8 @@ void followBoardStart(LineResult result) {
 // One byte more than DOS runs of a line, so that a longer one is seen; its
 // length is counted on beyond what is kept.
 constexpr uint16_t longestLine = 255;
-static_assert(longestLine > 254, "a line longer than any DOS runs whole is seen");
+static_assert(longestLine > 254 && sizeof(DosRules::longestBatchLine) == 1,
+              "a line longer than any DOS runs whole is seen, and its cut lies within what is kept");
 char scriptLine[longestLine];
 uint16_t scriptLineLength;
 
@@ -293,7 +299,7 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (line.length > longestLine) line.length = longestLine;
+    // Any line longer than the gathered bytes is longer than a DOS runs whole: cut to what it runs.
     if (line.length > dosRules.longestBatchLine) {
         way.scriptEnded = way.scriptEnded || dosRules.longLineEnds;
         line.length = dosRules.longestBatchLine;
@@ -307,7 +313,7 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     if (parseCommandLine(line).kind == CommandKind::ifLine) return;
     // A CD or drive line of the way back that DOS refuses leaves the folder where it was:
     // a trap where the start batch is then not found, or where its board starts.
-    bool away = role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view());
+    bool away = role == ScriptRole::wayBack && !atHome();
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
                   : way.started                ? stepCheckWayBack
@@ -341,10 +347,9 @@ void checkHandOver(LaunchInputs& inputs) {
     // A drive alone names no folder: MS-DOS refuses the launch's change to it,
     // FreeDOS stays in that drive's current folder, and the check goes on there.
     TextView boardDir = inputs.boardDir.view();
-    bool driveAlone = boardDir.length == 2 && driveOf(boardDir, '\0') != '\0';
-    if (driveAlone) reportTrap(trapNoFolder, boardDir);
+    if (isDriveAlone(boardDir)) reportTrap(trapNoFolder, boardDir);
     if (!changeAsTheLaunch(boardDir, stepCheckSecondBoard)) {
-        if (!driveAlone) reportTrap(trapNoFolder, boardDir);
+        reportTrap(trapNoFolder, boardDir);  // once, as every trap
         return;
     }
     checkScriptCanBeWritten();
@@ -356,7 +361,6 @@ void checkHandOver(LaunchInputs& inputs) {
 
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
-    trapFound = false;
     trapsReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
@@ -365,9 +369,11 @@ void runCheckMode() {
     }
     LaunchInputs inputs;
     readConfigValues(inputs);
-    printLine(text("Main board:   "), inputs.mainDir.view());
-    printLine(text("Second board: "), inputs.boardDir.view());
-    printLine(text("Start batch:  "), inputs.callerBatch.view());
+    // The three values, each after its label of 14 bytes.
+    static constexpr char labels[] = "Main board:   Second board: Start batch:  ";
+    static constexpr StringValue LaunchInputs::*values[] = {&LaunchInputs::mainDir, &LaunchInputs::boardDir,
+                                                             &LaunchInputs::callerBatch};
+    for (uint8_t i = 0; i < 3; ++i) printLine(TextView{labels + 14 * i, 14}, (inputs.*values[i]).view());
 
     uint8_t kinds = dosKindsToFollow();
     for (uint8_t kind = freeDosKind; kind <= msDosKind; kind = static_cast<uint8_t>(kind << 1)) {
@@ -381,14 +387,13 @@ void runCheckMode() {
     // One DOS refuses to open (a folder of that name, a file one may not read)
     // stops the launch with 75 where it opens door.sys.
     ErrorNumber door = probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile);
-    if (door == errorAccessDenied) {
-        char digits[8];
-        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, door)});
-    } else if (door != errorFileNotFound) {
+    if (door == errorAccessDenied) endOnDropFileRefused(door);
+    if (door != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());
-        printLine(text(" /T"), inputs.minutesText.view());
+        printText(text(" /T"));
+        ::printLine(inputs.minutesText.view());
     }
     endCheck();
 }

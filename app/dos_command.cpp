@@ -2,14 +2,14 @@
 
 namespace {
 
-// The interpreter's own commands, each after the code of its kind (a byte
-// below 'A', an index into kindOfCode); a name matches as a whole word. Those
+// The interpreter's own commands, each after the code of its kind (an index
+// into kindOfCode) and ended by '\0'; a name matches as a whole word. Those
 // that change what runs next, and the common ones of batch files; any other
 // word is searched for as a program.
 constexpr char internals[] =
-    "\x01" "CD" "\x01" "CHDIR" "\x02" "CALL" "\x03" "LH" "\x03" "LOADHIGH" "\x04" "GOTO" "\x05" "IF" "\x06" "EXIT"
-    "\x07" "CLS" "\x07" "COPY" "\x07" "DEL" "\x07" "DIR" "\x07" "ECHO" "\x07" "FOR" "\x07" "PATH" "\x07" "PAUSE"
-    "\x07" "PROMPT" "\x07" "REM" "\x07" "SET" "\x07" "TYPE" "\x07" "VER";
+    "\x01" "CD\0" "\x01" "CHDIR\0" "\x02" "CALL\0" "\x03" "LH\0" "\x03" "LOADHIGH\0" "\x04" "GOTO\0" "\x05" "IF\0"
+    "\x06" "EXIT\0" "\x07" "CLS\0" "\x07" "COPY\0" "\x07" "DEL\0" "\x07" "DIR\0" "\x07" "ECHO\0" "\x07" "FOR\0"
+    "\x07" "PATH\0" "\x07" "PAUSE\0" "\x07" "PROMPT\0" "\x07" "REM\0" "\x07" "SET\0" "\x07" "TYPE\0" "\x07" "VER\0";
 constexpr CommandKind kindOfCode[] = {CommandKind::external, CommandKind::changeDir, CommandKind::call,
                                       CommandKind::loadHigh, CommandKind::goTo,      CommandKind::ifLine,
                                       CommandKind::exit,     CommandKind::internal};
@@ -33,12 +33,8 @@ bool isLetter(char c) {
 CommandKind internalKind(TextView letters) {
     for (const char* at = internals; *at != '\0';) {
         uint8_t code = static_cast<uint8_t>(*at++);
-        uint16_t matched = 0;
-        while (matched < letters.length && at[matched] == upperCase(letters.bytes[matched])) ++matched;
-        const char* next = at;
-        while (*next >= 'A') ++next;
-        if (matched == letters.length && at + matched == next) return kindOfCode[code];
-        at = next;
+        if (sameName(letters, at)) return kindOfCode[code];
+        while (*at++ != '\0') {}
     }
     return CommandKind::external;
 }
@@ -61,6 +57,8 @@ char driveOf(TextView path, char otherwise) {
     if (path.length < 2 || path.bytes[1] != ':' || !isLetter(path.bytes[0])) return otherwise;
     return upperCase(path.bytes[0]);
 }
+
+bool isDriveAlone(TextView path) { return path.length == 2 && driveOf(path, '\0') != '\0'; }
 
 DosPath parseDosPath(TextView path) {
     DosPath parts{driveOf(path, '\0'), {}, {}, {}};
@@ -96,7 +94,7 @@ CommandLine parseCommandLine(TextView line) {
     const char* letters = at;
     while (letters != wordEnd && isLetter(*letters)) ++letters;
     command.kind = CommandKind::external;
-    if (wordEnd - at == 2 && at[1] == ':' && isLetter(*at)) {
+    if (isDriveAlone(between(at, wordEnd))) {
         command.kind = CommandKind::drive;
     } else if (letters == wordEnd || *letters == '\\' || *letters == '.') {
         command.kind = internalKind(between(at, letters));

@@ -21,6 +21,9 @@ char driveOf(TextView path, char otherwise);
 
 bool isPathSeparator(char c);  // '\' or '/'
 
+// "C:": a drive and nothing more.
+bool isDriveAlone(TextView path);
+
 // What a line asks of the interpreter, by its first word.
 enum class CommandKind : uint8_t {
     nothing,    // an empty line, or blanks and @ alone

@@ -5,10 +5,12 @@
 
 TailRequest requestOfTail() {
     machine::CommandTail tail = machine::commandTail();
-    uint8_t at = 0;
-    while (at < tail.length && (tail.bytes[at] == ' ' || tail.bytes[at] == '\t')) ++at;
-    uint8_t end = at;
-    while (end < tail.length && tail.bytes[end] != ' ' && tail.bytes[end] != '\t') ++end;
+    uint8_t at = 0, end = 0;
+    for (; end < tail.length; ++end) {
+        bool blank = tail.bytes[end] == ' ' || tail.bytes[end] == '\t';
+        if (blank && end != at) break;  // the first word's end
+        if (blank) ++at;                // a blank before it
+    }
     TextView word{tail.bytes + at, static_cast<uint16_t>(end - at)};
     if (sameName(word, "/?") || sameName(word, "/H")) return TailRequest::help;
     return sameName(word, "/CHECK") ? TailRequest::check : TailRequest::none;

@@ -155,3 +155,8 @@ void printText(TextView text) {
 }
 
 void printNewline() { screenWrite(text("\r")); }
+
+void printLine(TextView text) {
+    printText(text);
+    printNewline();
+}

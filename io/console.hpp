@@ -29,6 +29,7 @@ void screenWrite(TextView characters);
 void clearScreen();
 void printText(TextView text);
 void printNewline();
+void printLine(TextView text);  // the text, then a new line
 
 // Writes the prompt (and "? " unless omitQuestionMark), takes one edited line
 // of up to 255 printable characters ended by Enter, then a line break unless
