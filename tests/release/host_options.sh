@@ -16,6 +16,8 @@ cases=(
   "--help|0|Usage: outpost [OPTION]|"
   "--version|0|outpost $VERSION|"
   "--vers|0|outpost $VERSION|"
+  "--v|0|outpost $VERSION|"
+  "--h|0|Usage: outpost [OPTION]|"
   "ignored --help|0|Usage: outpost [OPTION]|"
   "--x|2||outpost: unrecognized option '--x'"
   "-h|2||outpost: invalid option -- 'h'"
