@@ -314,7 +314,8 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     // A CD or drive line of the way back that DOS refuses leaves the folder where it was:
     // a trap where the start batch is then not found, or where its board starts.
     bool away = role == ScriptRole::wayBack && !atHome();
-    // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
+    // "outpost" must find OUTPOST.BAT itself, not a program beside it or along
+    // the PATH before its folder: only what is searched up to its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
                   : way.started                ? stepCheckWayBack
                                                : stepCheckSecondBoard;
