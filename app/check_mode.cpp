@@ -202,13 +202,17 @@ bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
 }
 
 // Lines run from the start of the open batch file up to and with the label's
-// line; false when none has it (DOS ends the batch file there).
+// line; false when none has it (DOS ends the batch file there), or where DOS
+// ends a batch file at a line too long, at one on the way: FreeCOM reads
+// each line as it looks for the label.
 bool findLabel(TextView name, TextView label, uint16_t& lines) {
     closeAll(stepCheckStartBatch);
     openBatch(name);
     for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
         ++lines;
-        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), label)) return true;
+        StringValue line = readLine(onlyChannel, stepCheckStartBatch);
+        if (line.length() > dosRules.longestBatchLine && dosRules.longLineEnds) return false;
+        if (isLabel(line.view(), label)) return true;
     }
     return false;
 }
