@@ -144,17 +144,39 @@ Ran findIn(TextView folder, const DosPath& name, Location at) {
     return Ran::notFound;
 }
 
+// Whether the current folder is searched before the PATH. FreeCOM passes it
+// over where the third byte after a ";." is ';' or the PATH's end (a PATH
+// that begins with "." searches it first all the same); for a PATH that ends
+// in ";." that byte lies past the end of FreeCOM's copy of it, whatever was
+// there before, which no look at the disk can know: it is taken as "passed
+// over", the way that can start another board's program or the setup.
+bool currentFolderFirst(TextView path) {
+    if (!dosRules.dotInPathPlacesCurrent) return true;
+    for (uint16_t left = path.length; left >= 2; --left) {
+        const char* p = path.bytes + path.length - left;
+        if (p[0] == ';' && p[1] == '.' && (left <= 3 || p[3] == ';')) return false;
+    }
+    return true;
+}
+
 // A command as the interpreter searches it now: a name with a drive or a
-// folder only there; any other in the current folder, then in each folder of
-// the PATH as this line sees it (an empty entry is passed over).
-Ran findCommand(TextView word, bool alongPath, Location at) {
+// folder only there; any other in the current folder where it comes first,
+// and in each folder of the PATH as this line sees it (an empty entry is
+// passed over). wholePath false: the current folder alone where it comes
+// first (what runs before the folder's own file), else the PATH.
+Ran findCommand(TextView word, bool wholePath, Location at) {
     DosPath name = parseDosPath(word);
     if (name.name.length == 0) return Ran::notFound;
     // Its drive and folder, empty for none.
     TextView where{word.bytes, static_cast<uint16_t>(name.name.bytes - word.bytes)};
     bool placed = where.length != 0;
-    TextView path = alongPath && !placed ? commandSearchPath() : text("");
-    if (!placed) where = text(".");
+    TextView path = placed ? text("") : commandSearchPath();
+    if (!currentFolderFirst(path)) {
+        where = text("");
+    } else if (!placed) {
+        where = text(".");
+        if (!wholePath) path = text("");
+    }
     const char* rest = path.bytes;
     const char* pathEnd = path.bytes + path.length;
     for (;;) {
@@ -226,7 +248,7 @@ bool changeAsTheLaunch(TextView folder, Location at) {
     return true;
 }
 
-LineResult runLine(TextView line, bool alongPath, Location at) {
+LineResult runLine(TextView line, bool wholePath, Location at) {
     // CALL and LH run the command line that follows them; IF [NOT] EXIST runs
     // it when the file is there (or not), decided from the disk as it is now.
     // Any other IF cannot be known before a caller arrives: nothing runs.
@@ -273,7 +295,7 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
                 result.ran = Ran::notFound;
                 break;
             }
-            result.ran = findCommand(command.word, alongPath, at);
+            result.ran = findCommand(command.word, wholePath, at);
             if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);
             break;

@@ -46,11 +46,12 @@ struct LineResult {
 };
 
 // Runs one line: CD and drive lines change the folders followed here; a
-// command is searched in the current folder, then (alongPath) along the PATH,
-// as DOS searches it at this moment; IF EXIST and IF NOT EXIST are decided
+// command is searched in the current folder and along the PATH in the
+// order DOS searches them at this moment (wholePath false: only up to the
+// current folder); IF EXIST and IF NOT EXIST are decided
 // from the disk as it is now, any other IF runs nothing. Names are cut to
 // 8.3 as DOS cuts them. Failures of DOS calls are reported at `at`.
-LineResult runLine(TextView line, bool alongPath, Location at);
+LineResult runLine(TextView line, bool wholePath, Location at);
 
 // Whether the line, run now, names this label (":END" for "end").
 bool isLabel(TextView line, TextView label);

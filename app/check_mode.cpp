@@ -38,6 +38,7 @@ enum Trap : uint8_t {
     trapBackToSecond,
     trapNoMainProgram,
     trapDropFileRefused,
+    trapCallsTooDeep,
 };
 // One after another, each ended by its '\0': no table of addresses.
 constexpr char trapTexts[] =
@@ -56,8 +57,9 @@ constexpr char trapTexts[] =
     "runs OUTPOST: \0"
     "way back runs 2nd board: \0"
     "starts no program: \0"
-    "DOOR.SYS gives error\0";
-constexpr int trapCount = trapDropFileRefused + 1;
+    "DOOR.SYS gives error\0"
+    "CALL not followed: \0";
+constexpr int trapCount = trapCallsTooDeep + 1;
 
 constexpr bool eachFitsBesideTrap() {
     int count = 0;
@@ -74,8 +76,8 @@ static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each 
 // The kinds of trap reported, one bit each: where the hand-over is followed
 // by the rules of two DOSes, a kind both meet is one line, the first met.
 // None: no trap found.
-uint16_t trapsReported;
-static_assert(trapDropFileRefused < 16, "a bit for every kind of trap");
+uint32_t trapsReported;
+static_assert(trapCallsTooDeep < 32, "a bit for every kind of trap");
 
 void printLine(TextView first, TextView second) {
     printText(first);
@@ -83,7 +85,7 @@ void printLine(TextView first, TextView second) {
 }
 
 void reportTrap(Trap trap, TextView name) {
-    uint16_t bit = static_cast<uint16_t>(1u << trap);
+    uint32_t bit = uint32_t{1} << trap;
     if ((trapsReported & bit) != 0) return;
     trapsReported |= bit;
     printText(text("Trap: "));
@@ -202,13 +204,17 @@ bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
 }
 
 // Lines run from the start of the open batch file up to and with the label's
-// line; false when none has it (DOS ends the batch file there).
+// line; false when none has it (DOS ends the batch file there), or where DOS
+// ends a batch file at a line too long, at one on the way: FreeCOM reads
+// each line as it looks for the label.
 bool findLabel(TextView name, TextView label, uint16_t& lines) {
     closeAll(stepCheckStartBatch);
     openBatch(name);
     for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
         ++lines;
-        if (isLabel(readLine(onlyChannel, stepCheckStartBatch).view(), label)) return true;
+        StringValue line = readLine(onlyChannel, stepCheckStartBatch);
+        if (line.length() > dosRules.longestBatchLine && dosRules.longLineEnds) return false;
+        if (isLabel(line.view(), label)) return true;
     }
     return false;
 }
@@ -250,7 +256,9 @@ void followBatch(TextView file) {
             if (ended) break;
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
             if (result.ran == Ran::batch || batch != running + mostCallDepth) break;
-            way.stopped = true;
+            // Deeper than the check follows: what the way back starts there is not known.
+            reportTrap(trapCallsTooDeep, result.name);
+            way.programRun = way.stopped = true;
         }
         closeAll(stepCheckStartBatch);
     }
@@ -314,7 +322,8 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     // A CD or drive line of the way back that DOS refuses leaves the folder where it was:
     // a trap where the start batch is then not found, or where its board starts.
     bool away = role == ScriptRole::wayBack && !atHome();
-    // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
+    // "outpost" must find OUTPOST.BAT itself, not a program beside it or along
+    // the PATH before its folder: only what is searched up to its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
                   : way.started                ? stepCheckWayBack
                                                : stepCheckSecondBoard;

@@ -12,6 +12,7 @@ struct DosRules {
     uint8_t longestBatchLine;       // the bytes of a batch line run whole
     uint8_t longestTail;            // an external command with a longer tail is not run ("Line too long")
     bool loadsHigh;                 // LH and LOADHIGH run the command after them; else they are programs to find
+    bool dotInPathPlacesCurrent;    // a "." in the PATH can put the current folder in its place only
 };
 
 // The rules the check follows now, set by useDosRules.

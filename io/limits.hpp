@@ -16,9 +16,10 @@ constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file
 // files that run each other, would never end: the walk stops after
 // checkLines lines. A batch file run by name takes the place of the one
 // running, on every DOS without a bound; CALLs nest, each a batch file kept
-// open on the stack, and the walk follows them checkCallDepth deep.
+// open on the stack, and the walk follows them checkCallDepth deep (a
+// CALL deeper is reported as not followed).
 constexpr uint16_t checkLines = 400;
-constexpr uint8_t checkCallDepth = 4;
+constexpr uint8_t checkCallDepth = 8;
 // A folder followed: "C:\" and the 64 bytes of a DOS path, each name in it
 // cut to 8.3 as DOS cuts it; a longer one is a folder DOS would not take.
 constexpr uint16_t checkLongestFolder = 67;

@@ -248,6 +248,18 @@ const std::vector<Install> installs = {
      [] { fake::removeFile("C:\\HALBERD\\BBS.EXE"); }, 1, {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs itself", [] { startBatchLines({"@ECHO OFF", "STARTBBS"}); }, 1,
      {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
+    // Both DOSes nest CALLs far deeper (40 measured); the check says where it stops.
+    {"CALLs 9 deep, the board on the ninth",
+     [] {
+         startBatchLines({"@ECHO OFF", "CALL LEVEL1"});
+         for (int level = 1; level < 9; ++level)
+             put("C:\\HALBERD\\LEVEL" + std::to_string(level) + ".BAT",
+                 dosLines({"CALL LEVEL" + std::to_string(level + 1)}));
+         put("C:\\HALBERD\\LEVEL9.BAT", dosLines({"BBS"}));
+     },
+     1, {"Trap: CALL not followed: C:\\HALBERD\\LEVEL9.BAT", "Traps found."}},
+    {"a start batch file that CALLs itself", [] { startBatchLines({"@ECHO OFF", "CALL STARTBBS"}); }, 1,
+     {"Trap: CALL not followed: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
     {"a start batch file that jumps round for ever", [] { startBatchLines({":top", "ECHO x", "GOTO top", "BBS"}); },
      1, {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that jumps to no label", [] { startBatchLines({"GOTO nowhere", "BBS"}); }, 1,
