@@ -2,7 +2,7 @@
 # verdict_installs.txt, read and built as host folders, DIR/c for drive C:
 # and DIR/d for drive D:. Needs BUILD (OUTPOST.COM, RECBOARD.COM) and
 # drop_file of tests/host/lib.sh.
-VERDICT_TABLE="$(dirname "${BASH_SOURCE[0]}")/verdict_installs.txt"
+VERDICT_TABLE="${VERDICT_TABLE:-$(dirname "${BASH_SOURCE[0]}")/verdict_installs.txt}"
 # What every caller of the table brings: the speed and minutes of its DOOR.SYS.
 CALLER_SPEED=38400 CALLER_MINUTES=45
 
@@ -98,6 +98,12 @@ build_install() {
         fields "$rest"; crlf_file "$(host_path "$dir" "$(cat "$dir/START")")/OUTPOST.CFG" "${FIELDS[@]}" ;;
       bat)  # FILE | LINE ...: a batch file
         fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}" ;;
+      lf)  # FILE | LINE ...: a text file whose lines end in LF alone
+        fields "$rest"; mkdir -p "$(dirname "$(host_path "$dir" "${FIELDS[0]}")")"
+        printf '%s\n' "${FIELDS[@]:1}" > "$(host_path "$dir" "${FIELDS[0]}")" ;;
+      unended)  # FILE | LINE ...: a text file with CR LF between its lines, none after the last
+        fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}"
+        truncate -s -2 "$(host_path "$dir" "${FIELDS[0]}")" ;;
       board)  # FILE LABEL: a stand-in board program
         read -r file label <<< "$rest"; stand_in "$(host_path "$dir" "$file")" "$label" ;;
       rm) rm -f "$(host_path "$dir" "$rest")" ;;
