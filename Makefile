@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz deps build clean mutants
+.PHONY: run test bench fuzz deps build clean mutants differential
 
 deps:
 	@scripts/install-deps.sh
@@ -32,6 +32,14 @@ bench: build
 
 fuzz: build
 	@scripts/fuzz.sh $(BUILD) 300
+
+# COUNT installs drawn from SEED, each checked with OUTPOST /CHECK and handed
+# over for real on FreeDOS and MS-DOS, and checked by outpost --check on Linux;
+# every disagreement printed with its install.
+SEED ?= 1
+COUNT ?= 60
+differential: build
+	@BUILD=$(abspath $(BUILD)) SEED=$(SEED) COUNT=$(COUNT) bash tests/differential/differential.sh
 
 # A seeded sample of one-line changes to the product code, each built and
 # tested in scratch copies side by side (MUTANTS, SEED, WORKERS, COMMIT).

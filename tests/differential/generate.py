@@ -33,7 +33,7 @@ NODE_PARENTS = [(("C:\\HALBERD", "C:\\HALBERD2"), 5), (("C:\\HALBERD", "D:\\HALB
 LONGER = {"HALBERDM": "HALBERDMAIN", "HALBERD2": "HALBERD2ND", "BOARDTWO": "BOARDTWOB",
           "STARTBBS": "STARTBBSNODE"}
 # How many dimensions of an install leave the ways that work, and with what weight.
-EDGY_COUNTS = [(0, 30), (1, 40), (2, 22), (3, 8)]
+EDGY_COUNTS = [(0, 20), (1, 40), (2, 28), (3, 12)]
 DIMENSIONS = ["first", "second", "third", "cfg", "programs", "path", "move", "flow", "board", "line", "ends"]
 
 
@@ -229,7 +229,7 @@ class Install:
         rng = self.rng
         first_benign = [("exact", 12), ("lower", 2), ("mixed", 1), ("blank", 1)]
         if longer(self.main):
-            first_benign.append(("long", 5))
+            first_benign.append(("long", 2))
         first_risky = [("slash", 3), ("slash-once", 1), ("trailing", 3), ("drive", 2), ("driveless", 2),
                        ("nowhere", 2), ("root", 1), ("second", 1)]
         if self.node:
@@ -250,7 +250,7 @@ class Install:
 
         second_benign = [("exact", 12), ("lower", 2), ("blank", 1)]
         if longer(self.second):
-            second_benign.append(("long", 4))
+            second_benign.append(("long", 2))
         second_risky = [("slash", 3), ("trailing", 3), ("drive", 2), ("driveless", 2), ("nowhere", 2),
                         ("main", 1), ("floppy", 1), ("no-drive", 1)]
         style = self.choose("second", second_benign, second_risky)
