@@ -6,6 +6,7 @@
 # extension, count for nothing: the rule the Linux machine and the test
 # machine follow (machine/dos_path.cpp). Where they disagree, those machines
 # keep the blank as part of the name, so that such a name is not found.
+# MS-DOS 4.00 (kernel, FAT16) gives the FreeDOS column on every row.
 # NAME | DOSBOX 0.74 (folder mount) | FREEDOS (kernel, FAT16)
 name_rows=(
   'C:\HALBERD2|cd=0[HALBERD2]|open=5|cd=0[HALBERD2]|open=5'

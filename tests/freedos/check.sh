@@ -53,7 +53,9 @@ done
 # along the PATH and comes back; a batch file run by name from a CALLed one
 # takes its place, so control goes back to the CALLer. And DOS's own change
 # of folder (3Bh) takes a drive alone: a launch with the second answer C:
-# succeeds and stays in the main board's folder (MS-DOS refuses it with 3).
+# succeeds and stays in the main board's folder. MS-DOS's COMMAND.COM follows
+# the same rules, but its kernel refuses the drive alone with 3: the launch
+# fails (76 at 400).
 dir=$(new_freedos_case rules "C:" "CD \\" \
   "PATH BIN" "CD \\B" "CALL X" "ECHO after X> COM1" \
   "PATH C:\\T\\" "CALL Y" \
@@ -82,9 +84,10 @@ put_tree "$dir" C
 # Four qemus at a time.
 run_freedos_cases -- "${names[@]:0:4}"
 run_freedos_cases -- "${names[@]:4}" rules
+launch=(); dos_is msdos && launch=("launch failed")
 expected=("boot" "X from C:\\B\\BIN" "after X" "Y from C:\\T" "W from C:\\T" "after SUB\\Z" "C:\\B" "Y from C:\\T"
-          "after CALL Y" "C:\\T" "C:\\M" "V" "U" "after V" "end")
-expect_equal "FreeCOM's rules, as the check follows them" "$(printf '%s\n' "${expected[@]}")" "$(serial rules)"
+          "after CALL Y" "C:\\T" "${launch[@]}" "C:\\M" "V" "U" "after V" "end")
+expect_equal "$DOS_NAME's rules, as the check follows them" "$(printf '%s\n' "${expected[@]}")" "$(serial rules)"
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name before after status line <<< "$row"

@@ -1,30 +1,51 @@
-# Shared by the FreeDOS tests: cases on the FreeDOS boot floppy named by
-# OUTPOST_FREEDOS_IMAGE, run by run.py in qemu, each in a qemu of its own,
-# all cases of a script at once. Without the image the script exits 77,
-# which ctest reports as skipped; with OUTPOST_REQUIRE_FREEDOS=1 (CI) it fails.
-if [ -z "${OUTPOST_FREEDOS_IMAGE:-}" ] || [ ! -f "$OUTPOST_FREEDOS_IMAGE" ]; then
-  if [ "${OUTPOST_REQUIRE_FREEDOS:-}" = 1 ]; then
-    echo "FAIL: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${OUTPOST_FREEDOS_IMAGE:-unset}), and the FreeDOS tests must run"
-    exit 1
-  fi
-  echo "skipped: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${OUTPOST_FREEDOS_IMAGE:-unset})"
-  exit 77
-fi
+# Shared by the real-DOS tests: cases on a DOS boot floppy, run by run.py in
+# qemu, each in a qemu of its own, all cases of a script at once.
+# OUTPOST_DOS chooses the DOS: freedos (the default) or msdos.
+#   freedos: the floppy named by OUTPOST_FREEDOS_IMAGE. Without it the script
+#            exits 77, which ctest reports as skipped; with
+#            OUTPOST_REQUIRE_FREEDOS=1 (CI) it fails.
+#   msdos:   MS-DOS 4.00 with its own COMMAND.COM, the floppy kept among the
+#            test fixtures (OUTPOST_MSDOS_IMAGE names another); never skipped.
+DOS=${OUTPOST_DOS:-freedos}
+case $DOS in
+  freedos)
+    DOS_NAME=FreeDOS DOS_IMAGE=${OUTPOST_FREEDOS_IMAGE:-}
+    if [ -z "$DOS_IMAGE" ] || [ ! -f "$DOS_IMAGE" ]; then
+      if [ "${OUTPOST_REQUIRE_FREEDOS:-}" = 1 ]; then
+        echo "FAIL: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${DOS_IMAGE:-unset}), and the FreeDOS tests must run"
+        exit 1
+      fi
+      echo "skipped: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${DOS_IMAGE:-unset})"
+      exit 77
+    fi ;;
+  msdos)
+    DOS_NAME=MS-DOS
+    DOS_IMAGE=${OUTPOST_MSDOS_IMAGE:-$(dirname "${BASH_SOURCE[0]}")/../fixtures/msdos/MSDOS400.IMG}
+    [ -f "$DOS_IMAGE" ] || { echo "FAIL: no MS-DOS boot floppy at $DOS_IMAGE"; exit 1; } ;;
+  *) echo "FAIL: OUTPOST_DOS=$DOS: freedos or msdos"; exit 1 ;;
+esac
+command -v qemu-system-i386 > /dev/null || { echo "FAIL: qemu-system-i386 is missing (scripts/install-deps.sh)"; exit 1; }
+# dos_is NAME: the DOS of this run is NAME (freedos, msdos).
+dos_is() { [ "$DOS" == "$1" ]; }
 source "$(dirname "${BASH_SOURCE[0]}")/../dosboxx/cases.sh"
 FREEDOS_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
+# The qemus of all the real-DOS tests of this build, counted together (run.py).
+export OUTPOST_QEMU_SLOTS=${OUTPOST_QEMU_SLOTS:-$BUILD/qemu-slots}
 
 # Hard disks: 16 MB (32 cylinders of 16 heads and 63 sectors), an MBR and one
-# FAT16 primary partition from sector 63 to the end; the kernel sees no
-# unpartitioned image.
+# FAT16 primary partition (type 04h) from sector 63 to the end; no kernel sees
+# an unpartitioned image. The partition is laid out as MS-DOS 4.00 formats it:
+# its kernel trusts a boot record only with an OEM name such as MSDOS4.0, and
+# then takes 1 reserved sector and 2 FATs for granted. FreeDOS reads it too.
 DISK_OFFSET=$((63 * 512))
 
-# new_freedos_case NAME LINE...: a case whose boot floppy runs LINEs after
-# reporting "boot" on COM1; prints the case's folder.
+# new_freedos_case NAME LINE...: a case whose boot floppy (of the DOS chosen)
+# runs LINEs after reporting "boot" on COM1; prints the case's folder.
 new_freedos_case() {
   local dir="$WORK/$1"; shift
   mkdir -p "$dir/c"
-  cp "$OUTPOST_FREEDOS_IMAGE" "$dir/A.IMG"
+  cp "$DOS_IMAGE" "$dir/A.IMG"
   chmod u+w "$dir/A.IMG"
   dos_batch "$dir/AUTOEXEC.BAT" "@ECHO OFF" "ECHO boot> COM1" "$@"
   mcopy -o -i "$dir/A.IMG" "$dir/AUTOEXEC.BAT" ::/AUTOEXEC.BAT
@@ -39,9 +60,9 @@ import struct, sys
 cylinders, heads, sectors, start = 32, 16, 63, 63
 total = cylinders * heads * sectors
 mbr = bytearray(512)
-# boot flag, start CHS (head 1, sector 1, cylinder 0), type 06h (FAT16),
+# boot flag, start CHS (head 1, sector 1, cylinder 0), type 04h (FAT16 below 32 MB),
 # end CHS (last head, sector and cylinder), start LBA, sector count
-mbr[446:462] = struct.pack("<B3sB3sII", 0x80, bytes([1, 1, 0]), 0x06,
+mbr[446:462] = struct.pack("<B3sB3sII", 0x80, bytes([1, 1, 0]), 0x04,
                            bytes([heads - 1, sectors | ((cylinders - 1) >> 8) << 6, (cylinders - 1) & 0xFF]),
                            start, total - start)
 mbr[510:512] = b"\x55\xaa"
@@ -49,7 +70,8 @@ with open(sys.argv[1], "wb") as f:
     f.write(mbr)
     f.truncate(total * 512)
 PY
-  mkfs.fat -F 16 --offset 63 -h 63 -g 16/63 -S 512 "$image" $(((32 * 16 * 63 - 63) / 2)) > /dev/null
+  mkfs.fat -a -F 16 -R 1 -f 2 --offset=63 -h 63 -g 16/63 -S 512 "$image" $(((32 * 16 * 63 - 63) / 2)) > /dev/null
+  printf 'MSDOS4.0' | dd of="$image" bs=1 seek=$((DISK_OFFSET + 3)) conv=notrunc status=none
 }
 
 # image_of CASE DRIVE: the mtools image of drive a:, c: or d: of CASE; with
@@ -102,14 +124,14 @@ run_freedos_cases() {
   for case in "$@"; do
     local extra=()
     [ -f "$WORK/$case.options" ] && read -r -a extra < "$WORK/$case.options"
-    { timeout -k 2 120 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${options[@]}" "${extra[@]}" \
+    { timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${options[@]}" "${extra[@]}" \
         > "$WORK/$case.run.log" 2>&1
       echo $? > "$WORK/$case.status"; } &
   done
   wait
   for case in "$@"; do
     if [ "$(cat "$WORK/$case.status")" == 0 ]; then pass; else
-      fail "$case: the FreeDOS run: $(tail -3 "$WORK/$case.run.log")"
+      fail "$case: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"
       echo "  the screen then:"; screen_text "$WORK/$case/run/SCREEN.DAT" 2> /dev/null | grep -a '^|.*[^ |]' | tail -8
     fi
     grep -h '^note:' "$WORK/$case.run.log" || true

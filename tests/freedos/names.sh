@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Names with blanks as the FreeDOS kernel takes them (tests/dosbox/
-# name_rows.sh), and a batch line "CD C:\HALBERD2  " as FreeCOM runs it.
+# Names with blanks as the DOS kernel takes them (tests/dosbox/
+# name_rows.sh), and a batch line "CD C:\HALBERD2  " as its shell runs it.
 source "$(dirname "$0")/lib.sh"
 source "$FREEDOS_HERE/../dosbox/name_rows.sh"
 
@@ -15,7 +15,7 @@ put_tree "$dir" C
 run_freedos_cases -- names
 taken "$dir" 'C:\NAMERES.TXT' "$WORK/results"
 [ -f "$WORK/results" ] && pass || fail "NAMES.COM wrote no results"
-expect_name_results FreeDOS 2 "$WORK/results"
+expect_name_results "$DOS_NAME" 2 "$WORK/results"
 taken "$dir" 'C:\CDOUT.TXT' "$WORK/cd"
-expect_equal "FreeDOS: CD C:\\HALBERD2 with blanks" 'C:\HALBERD2' "$(tr -d '\r' < "$WORK/cd" 2> /dev/null)"
+expect_equal "$DOS_NAME: CD C:\\HALBERD2 with blanks" 'C:\HALBERD2' "$(tr -d '\r' < "$WORK/cd" 2> /dev/null)"
 finish

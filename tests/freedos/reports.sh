@@ -25,11 +25,12 @@ for row in "${cases[@]}"; do
   put "$dir" 'A:\BOARD' "$dir/OUTPOST.BAT"
 done
 
-# Disks that fill while the script is written. The floppy's clusters are
-# 1024 bytes. full_none: no cluster left, so the first write comes back
-# short. full_late: one cluster left and long values (speed, minutes, main
+# Disks that fill while the script is written. full_none: no cluster left,
+# so the first write comes back short. full_late: 1024 bytes left (a cluster
+# of FreeDOS's floppy, two of MS-DOS's) and long values (speed, minutes, main
 # folder and caller of 200, 200, 254 and 254 bytes), so the first 1024 bytes
-# end inside the caller's line, the last item.
+# end inside the caller's line, the last item. FreeDOS writes what fits of
+# that last write; MS-DOS writes none of a write that does not fit whole.
 speed=$(printf '1%.0s' $(seq 200)); minutes=$(printf '2%.0s' $(seq 200))
 main_dir="A:\\$(printf 'X%.0s' $(seq 251))"; caller=$(printf 'C%.0s' $(seq 254))
 errorlevel_check 61 COM1 el
@@ -62,7 +63,7 @@ for name in no_door short_door no_board no_drive; do
 done
 
 for name in full_none full_late; do
-  size=0; [ $name == full_late ] && size=1024
+  size=0; [ $name == full_late ] && { size=1024; dos_is msdos && size=$caller_at; }
   head -c $size "$WORK/expected.bat" > "$WORK/$name.expected"
   taken "$WORK/$name" 'A:\BOARD\OUTPOST.BAT' "$WORK/$name.bat"
   expect_same_file "$name: the script keeps what fitted" "$WORK/$name.expected" "$WORK/$name.bat"

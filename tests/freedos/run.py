@@ -2,7 +2,7 @@
 """Runs one case on the FreeDOS boot floppy in qemu-system-i386, headless.
 
     run.py CASE [--readonly] [--keys FILE] [--timeout SECONDS]
-           [--snapshot-at WORD] [--no-end-after SECONDS]
+           [--snapshot-at WORD] [--no-end-after SECONDS] [--dos freedos|msdos]
 
 CASE holds A.IMG (the boot floppy with the case's AUTOEXEC.BAT) and, when the
 case has hard disks, C.IMG and D.IMG. Each attempt boots copies of them in
@@ -17,17 +17,25 @@ With --snapshot-at, when the line WORD reaches COM1 the machine is halted,
 its disks are copied to CASE/run/WORD.<drive>.IMG and its screen saved as
 CASE/run/WORD.SCREEN.DAT, and it goes on with a Space typed (for a batch
 waiting on a key there). With --no-end-after, a case that shows no "end" is
-watched for the signs of batch files running round for ever: the shell's same
-complaint ("Bad command ...") on three rows of the screen, or OUTPOST's setup
-waiting for its answers. At the first sign, or when that many seconds after
-the snapshot (or the boot) have gone by without an end, its screen is saved,
-CASE/run/NOEND made holding the sign seen ("loop", "setup", or nothing), and
-the run counts as done.
+watched for the signs of batch files that will not end: the shell's same
+complaint ("Bad command ...") on three rows of the screen, OUTPOST's setup
+waiting for its answers, or the shell's prompt once all batch files ended
+(on MS-DOS, --dos msdos, also its "Label not found", which ends them all).
+At the first sign, or when that many seconds after the snapshot (or the
+boot) have gone by without an end, its screen is saved, CASE/run/NOEND made
+holding the sign seen ("loop", "setup", "prompt", or nothing), and the run
+counts as done.
+At most OUTPOST_QEMU_AT_ONCE qemus run at once (by default twice the
+processors this runner may use, at most 6), counted by locks on the files of
+the folder OUTPOST_QEMU_SLOTS (the tests set it in their build folder): a case
+waits for a free one before its boot, and its times start then.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
 """
 import argparse
+import fcntl
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -165,10 +173,16 @@ def save_screen(qmp, path, scratch):
         f.write(f"{mode}\n")
 
 
-def sign_of_no_end(qmp, scratch):
+# The shell's prompt for a command ("C>" or "C:\HALBERD>"), with the cursor after it.
+PROMPT = re.compile(r"[A-Z]>|[A-Z]:\\[^ >]*>")
+
+
+def sign_of_no_end(qmp, scratch, dos):
     """"loop" when three rows of the screen hold the same "Bad command"
-    complaint, "setup" when OUTPOST's setup asks its questions, else None."""
-    _, columns, cells = screen_cells(qmp, scratch)
+    complaint, "setup" when OUTPOST's setup asks its questions, "prompt" when
+    the batch files have all ended and the shell waits for a command at its
+    prompt, else None."""
+    bda, columns, cells = screen_cells(qmp, scratch)
     rows = [bytes(cells[row * columns * 2:(row + 1) * columns * 2:2]).decode("latin-1").rstrip()
             for row in range(25)]
     complaints = [row for row in rows if row.startswith("Bad command")]
@@ -176,6 +190,13 @@ def sign_of_no_end(qmp, scratch):
         return "loop"
     if any(row.startswith("To set up OUTPOST") for row in rows):
         return "setup"
+    column, row = bda[0x50], bda[0x51]
+    if row < 25 and PROMPT.fullmatch(rows[row]) and len(rows[row]) == column:
+        return "prompt"
+    # MS-DOS's COMMAND.COM ends every batch file at a GOTO to a missing label,
+    # and with ECHO OFF left on it shows no prompt after it.
+    if dos == "msdos" and "Label not found" in rows:
+        return "prompt"
     return None
 
 
@@ -264,7 +285,7 @@ def attempt(case, run, options, keys):
         while b"end" not in serial_lines(f"{run}/serial.txt"):
             sign = None
             if options.no_end_after and time.monotonic() > next_look and process.poll() is None:
-                sign = sign_of_no_end(qmp, scratch)
+                sign = sign_of_no_end(qmp, scratch, options.dos)
                 next_look = time.monotonic() + 0.5
             if options.no_end_after and (sign or time.monotonic() > deadline) and process.poll() is None:
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
@@ -284,6 +305,22 @@ def attempt(case, run, options, keys):
         log.close()
 
 
+def take_slot():
+    """A lock on one of the slot files, held until this runner ends."""
+    folder = os.environ.get("OUTPOST_QEMU_SLOTS") or f"/tmp/outpost-qemu-slots-{os.getuid()}"
+    count = int(os.environ.get("OUTPOST_QEMU_AT_ONCE") or min(6, 2 * len(os.sched_getaffinity(0))))
+    os.makedirs(folder, exist_ok=True)
+    while True:
+        for number in range(count):
+            slot = open(os.path.join(folder, str(number)), "a")
+            try:
+                fcntl.flock(slot, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return slot
+            except BlockingIOError:
+                slot.close()
+        time.sleep(0.02)
+
+
 def main():
     # A runner stopped by the test's timeout still stops its qemu (finally).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("case failed: the runner was stopped"))
@@ -294,9 +331,11 @@ def main():
     parser.add_argument("--timeout", type=float, default=30)
     parser.add_argument("--snapshot-at")
     parser.add_argument("--no-end-after", type=float)
+    parser.add_argument("--dos", choices=["freedos", "msdos"], default="freedos")
     options = parser.parse_args()
     case = os.path.abspath(options.case)
     keys = keys_from(options.keys) if options.keys else []
+    slot = take_slot()  # noqa: F841 (held while this runner lives)
     for number in range(1, ATTEMPTS + 1):
         try:
             boot, rest = attempt(case, f"{case}/run", options, keys)

@@ -8,6 +8,9 @@
 # check must say "No trap found." (status 0) exactly when the hand-over was
 # good, must leave the disks byte for byte as they were, and the hand-over
 # must do what the table's outcome column says.
+# VERDICT_DOS=msdos (or OUTPOST_DOS) runs them on MS-DOS 4.00, against the
+# table's MS-DOS outcomes.
+[ -n "${VERDICT_DOS:-}" ] && export OUTPOST_DOS=$VERDICT_DOS
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/verdict_installs.sh"
 
@@ -20,7 +23,7 @@ NO_END_SECONDS=15
 AT_ONCE=${VERDICT_AT_ONCE:-8}
 
 # VERDICT_ONLY=PATTERN runs only the installs whose names match (grep -E).
-mapfile -t rows < <(verdict_rows | grep -E "^(${VERDICT_ONLY:-.*}) ")
+mapfile -t rows < <(verdict_rows "$DOS" | grep -E "^(${VERDICT_ONLY:-.*}) ")
 [ "${#rows[@]}" -gt 0 ] || { fail "no installs in $VERDICT_TABLE"; finish; exit; }
 
 # The case's boot floppy: the check, its status to COM1, DOS's buffers out and
@@ -54,7 +57,7 @@ for i in "${!rows[@]}"; do
     file_path=${file:2}
     mattrib -i "$(image_of "$dir" "${file:0:1}")" +r "::${file_path//\\//}" || fail "$name: read-only $file"
   done < "$install/READONLY"
-  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90" > "$WORK/$case.options"
+  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90 --dos $DOS" > "$WORK/$case.options"
   names+=("$case")
 done
 
@@ -64,7 +67,7 @@ run_at_most() {
   for case in "$@"; do
     while [ "$(jobs -rp | wc -l)" -ge "$limit" ]; do wait -n; done
     { read -r -a extra < "$WORK/$case.options"
-      timeout -k 2 200 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
+      timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
       echo $? > "$WORK/$case.status"; } &
   done
   wait
@@ -78,7 +81,9 @@ same_folder() { [ "${1^^}" == "${2^^}" ]; }
 # lines "start <n> <label> <folder> [<tail>]", "prompt" and "end". ROUND says
 # why a hand-over that never ended stopped, as run.py saw it on the screen:
 # "loop" when the shell went round (one complaint of its three times or
-# more), "setup" when OUTPOST's setup waits for its answers.
+# more), "setup" when OUTPOST's setup waits for its answers, "prompt" when
+# the shell waits at its prompt (MS-DOS ends the CALLer too at a GOTO to a
+# missing label, so the case's own "prompt" line never comes).
 LOOP_LIMIT=6  # RECBOARD.COM's: its sixth start ends the case
 outcome_of() {
   local serial=$1 second=$2 start=$3 round=$4 count=0 line leading=0
@@ -96,19 +101,20 @@ outcome_of() {
   elif [ "$round" == setup ]; then echo stuck-at-setup
   elif [ "$count" -gt 0 ] && main_ok 0; then echo not-handed-over
   elif [ "$count" -gt 0 ] && [ "$leading" -eq 0 ]; then echo wrong-board
-  elif [ "$leading" -eq "$count" ]; then grep -qx prompt "$serial" && echo stranded || echo no-end
+  elif [ "$leading" -eq "$count" ]; then
+    { grep -qx prompt "$serial" || [ "$round" == prompt ]; } && echo stranded || echo no-end
   elif main_ok "$leading" && [ "$count" -eq $((leading + 1)) ]; then echo good
   else echo wrong-way-back
   fi
 }
 
-printf '%-56s %-16s %s\n' "install" "on FreeDOS" "the check" > "$WORK/summary"
+printf '%-56s %-16s %s\n' "install" "on $DOS_NAME" "the check" > "$WORK/summary"
 for i in "${!rows[@]}"; do
   read -r name outcome <<< "${rows[i]}"
   case=$(printf 'v%02d' "$i") install="$WORK/$(printf 'v%02d' "$i").install"
   run="$WORK/$case/run"
   [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || {
-    fail "$name: the FreeDOS run: $(tail -3 "$WORK/$case.run.log")"; continue; }
+    fail "$name: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"; continue; }
   serial_text=$(serial "$case")
   file_text "$run/serial.txt" > "$WORK/$case.serial"
   status=$(sed -n 's/^check \(.*\)$/\1/p' "$WORK/$case.serial")

@@ -2,14 +2,16 @@
 # verdict_installs.txt, read and built as host folders, DIR/c for drive C:
 # and DIR/d for drive D:. Needs BUILD (OUTPOST.COM, RECBOARD.COM) and
 # drop_file of tests/host/lib.sh.
-VERDICT_TABLE="${VERDICT_TABLE:-$(dirname "${BASH_SOURCE[0]}")/verdict_installs.txt}"
+# VERDICT_TABLE=FILE reads another table of the same format.
+VERDICT_TABLE=${VERDICT_TABLE:-"$(dirname "${BASH_SOURCE[0]}")/verdict_installs.txt"}
 # What every caller of the table brings: the speed and minutes of its DOOR.SYS.
 CALLER_SPEED=38400 CALLER_MINUTES=45
 
-# verdict_rows: the table's installs, one a line: NAME OUTCOME, in the
-# table's order.
+# verdict_rows [DOS]: the table's installs, one a line: NAME OUTCOME, in the
+# table's order; on DOS msdos the outcome of MS-DOS (the fourth field, where
+# the row has one), else FreeDOS's.
 verdict_rows() {
-  awk '$1 == "install" { print $2, $3 }' "$VERDICT_TABLE"
+  awk -v dos="${1:-freedos}" '$1 == "install" { print $2, (dos == "msdos" && $4 != "" ? $4 : $3) }' "$VERDICT_TABLE"
 }
 
 # install_steps NAME: the steps of one install, one a line, without indent.
