@@ -18,22 +18,28 @@ read -r -a doses <<< "${DIFFERENTIAL_DOSES:-freedos msdos}"
 # qemus at once, for each DOS in turn.
 AT_ONCE=${DIFFERENTIAL_AT_ONCE:-6}
 
-declare -A runner_of=([freedos]=tests/freedos/verdict.sh [msdos]=tests/msdos/verdict.sh)
 declare -A title_of=([freedos]=FreeDOS [msdos]=MS-DOS [linux]=Linux)
 
 VERDICT_TABLE="$WORK/installs.txt"
 /usr/bin/python3 "$HERE/generate.py" "$SEED" "$COUNT" > "$VERDICT_TABLE" || { fail "generate.py $SEED $COUNT"; finish; exit; }
+# The same seed, the same rows: a second draw is byte for byte the first.
+cmp -s "$VERDICT_TABLE" <(/usr/bin/python3 "$HERE/generate.py" "$SEED" "$COUNT") && pass ||
+  fail "generate.py $SEED $COUNT drew other rows the second time"
 mapfile -t names < <(verdict_rows | cut -d' ' -f1)
 
 # Per install and DOS: the outcome of the hand-over, the check's status and
 # its trap lines (joined by " Trap: " as the runner's summary gives them).
 declare -A outcome status traps
+# The DOSes side by side: run.py keeps the qemus of all of them within its bound.
 for dos in "${doses[@]}"; do
-  runner="$HERE/../../${runner_of[$dos]}"
-  [ -f "$runner" ] || { fail "no verdict runner for $dos (${runner_of[$dos]})"; continue; }
-  VERDICT_TABLE="$VERDICT_TABLE" VERDICT_DOS="$dos" VERDICT_AT_ONCE="$AT_ONCE" bash "$runner" > "$WORK/$dos.log" 2>&1
-  # A runner that skips (77) or judges nothing is a failure here: this test is never skipped.
-  [ $? == 77 ] && fail "the $dos runner skipped: $(tail -1 "$WORK/$dos.log")"
+  { VERDICT_TABLE="$VERDICT_TABLE" VERDICT_DOS="$dos" VERDICT_AT_ONCE="$AT_ONCE" \
+      bash "$HERE/../freedos/verdict.sh" > "$WORK/$dos.log" 2>&1
+    echo $? > "$WORK/$dos.status"; } &
+done
+wait
+for dos in "${doses[@]}"; do
+  # A runner that skips (77) is a failure here: this test is never skipped.
+  [ "$(cat "$WORK/$dos.status")" == 77 ] && fail "the $dos runner skipped: $(tail -1 "$WORK/$dos.log")"
   # The runner's summary: NAME OUTCOME STATUS TRAPS..., one row per install it judged.
   while read -r name actual check rest; do
     [ -n "${name:-}" ] || continue

@@ -33,7 +33,7 @@ NODE_PARENTS = [(("C:\\HALBERD", "C:\\HALBERD2"), 5), (("C:\\HALBERD", "D:\\HALB
 LONGER = {"HALBERDM": "HALBERDMAIN", "HALBERD2": "HALBERD2ND", "BOARDTWO": "BOARDTWOB",
           "STARTBBS": "STARTBBSNODE"}
 # How many dimensions of an install leave the ways that work, and with what weight.
-EDGY_COUNTS = [(0, 20), (1, 40), (2, 28), (3, 12)]
+EDGY_COUNTS = [(0, 15), (1, 35), (2, 32), (3, 18)]
 DIMENSIONS = ["first", "second", "third", "cfg", "programs", "path", "move", "flow", "board", "line", "ends"]
 
 
@@ -417,9 +417,9 @@ class Install:
                   ("call-prep", 3), ("chain", 2), ("set", 2), ("exit-after", 1), ("errorlevel-after", 2)]
         risky = [("exit-before", 3), ("goto-missing", 2), ("call-goto-missing", 3), ("guard-false", 2),
                  ("if-exist-strands", 2), ("call-exit", 2), ("chain-missing", 1), ("call-handover", 1),
-                 ("folder-exists", 1)]
+                 ("folder-exists", 1), ("long-chain", 2), ("deep-call", 1)]
         shape = self.choose("flow", benign, risky)
-        if shape != "plain":
+        if shape not in ("plain", "long-chain", "deep-call"):
             self.tag(shape)
         before, after = [], []
         if shape == "loop":
@@ -457,6 +457,20 @@ class Install:
             run = f"{self.main}\\RUNBBS.BAT"
             self.subs[run] = ["@ECHO OFF", board] if shape == "chain" else ["@ECHO OFF", "GOTO GO", board]
             return head + move + [rng.choice(["RUNBBS", "RUNBBS.BAT"])]
+        elif shape == "long-chain":
+            # Batch files that each run the next by name, the last one the board.
+            length = self.rng.randint(6, 10)
+            self.tag(f"chain-of-{length + 1}")
+            for at in range(1, length + 1):
+                last = at == length
+                self.subs[f"{self.main}\\STEP{at}.BAT"] = ["@ECHO OFF", board if last else f"STEP{at + 1}"]
+            return head + move + ["STEP1"]
+        elif shape == "deep-call":
+            depth = self.rng.randint(3, 6)
+            self.tag(f"calls-{depth}-deep")
+            for at in range(1, depth + 1):
+                self.subs[f"{self.main}\\LEVEL{at}.BAT"] = ["@ECHO OFF"] + ([f"CALL LEVEL{at + 1}"] if at < depth else [board])
+            return head + move + ["CALL LEVEL1"]
         elif shape == "exit-after":
             after = ["EXIT"]
         elif shape == "exit-before":
@@ -520,7 +534,7 @@ def installs(seed, count):
         name = "-".join([f"s{seed}", f"{index:03d}"] + tags) or "plain"
         if not tags:
             name += "-plain"
-        rows.append((name[:72].rstrip("-"), steps))
+        rows.append((name[:72].rstrip("-"), install.tags, steps))
     return rows
 
 
@@ -530,8 +544,9 @@ def main():
     seed, count = int(sys.argv[1]), int(sys.argv[2])
     print(f"# {count} installs of seed {seed}, drawn by tests/differential/generate.py; the outcome")
     print("# is measured by the runners, never given here.")
-    for name, steps in installs(seed, count):
+    for name, tags, steps in installs(seed, count):
         print()
+        print(f"# {' '.join(tags) or 'the manual install'}")
         print(f"install {name} unmeasured")
         for step in steps:
             print(f"  {step}")
