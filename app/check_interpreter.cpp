@@ -1,5 +1,6 @@
 #include "app/check_interpreter.hpp"
 
+#include "app/dos_rules.hpp"
 #include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
@@ -19,8 +20,10 @@ struct FollowedDrive {
     uint8_t length;
     char folder[longestFolder];
 };
-FollowedDrive changed[4];
+constexpr uint8_t followedDrives = 4;
+FollowedDrive changed[followedDrives];
 char drive;
+const DosRules* rules;
 
 // The results of the last look: a folder named (or a drive's, as DOS gave it),
 // and the file found.
@@ -33,7 +36,7 @@ TextView viewOf(const char* bytes, uint16_t length) { return TextView{bytes, len
 // A drive's entry where a change is kept: its own, else a free one, else the last.
 FollowedDrive* changedEntry(char letter) {
     FollowedDrive* entry = changed;
-    while (entry->letter != letter && entry->letter != '\0' && entry != changed + 3) ++entry;
+    while (entry->letter != letter && entry->letter != '\0' && entry != changed + followedDrives - 1) ++entry;
     return entry;
 }
 
@@ -61,6 +64,17 @@ TextView followedFolder(char letter) {
     return viewOf(named, length);
 }
 
+// A name as DOS keeps it: eight bytes of the name and three of the
+// extension, the rest dropped ("HALBERDMAIN" is HALBERDM), into `into`.
+TextView cutAsDos(TextView name, char* into) {
+    uint16_t dot = 0;
+    while (dot < name.length && name.bytes[dot] != '.') ++dot;
+    uint16_t length = 0;
+    for (uint16_t i = 0; i < dot && i < 8; ++i) into[length++] = name.bytes[i];
+    for (uint16_t i = dot; i < name.length && i < dot + 4; ++i) into[length++] = name.bytes[i];
+    return TextView{into, length};
+}
+
 // The folder a path names, from the current drive and folders, into `named`:
 // drive, then from the root or from that drive's current folder, "." and ".."
 // taken, each name without its trailing blanks (DOS drops them). Length 0:
@@ -73,6 +87,7 @@ uint16_t nameFolder(TextView path) {
     TextView base = followedFolder(letter);
     if (base.length == 0) return 0;
     uint16_t length = 3;
+    char cut[12];
     if (at == end || !isPathSeparator(*at)) length = base.length;
     for (uint16_t i = 0; i < length; ++i) named[i] = base.bytes[i];  // `named` itself, when DOS was asked
     while (at != end) {
@@ -91,7 +106,7 @@ uint16_t nameFolder(TextView path) {
         }
         // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
         if (length > 3) named[length++] = '\\';
-        if (!append(named, length, longestFolder, TextView{part, size})) return 0;
+        if (!append(named, length, longestFolder, cutAsDos(TextView{part, size}, cut))) return 0;
     }
     return length;
 }
@@ -119,10 +134,13 @@ const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 // has one): program or batch for the first that opens, left in `found`;
 // notFound when none does.
 Ran findIn(TextView folder, const DosPath& name, Location at) {
+    char cut[12];
+    TextView cutName = cutAsDos(name.name, cut);
     for (uint8_t kind = 0; kind < 3; ++kind) {
         TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
+        if (extension.length > 4) extension.length = 4;
         if (!sameName(extension, extensions[kind])) continue;
-        if (nameFile(folder, name.name) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
+        if (nameFile(folder, cutName) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
             return kind == 2 ? Ran::batch : Ran::program;
     }
@@ -156,9 +174,12 @@ Ran findCommand(TextView word, bool alongPath, Location at) {
 
 // CD alone, or with a drive alone, names the folder current already: it
 // shows it and changes nothing.
+// A folder that ends in '\' (not a root) is none where the kernel refuses it.
 LineResult changeFolder(TextView folder, Location at) {
     LineResult result{Ran::nothing, folder};
-    uint16_t length = nameFolder(folder);
+    uint16_t start = driveOf(folder, '\0') != '\0' ? 2 : 0;
+    bool trailing = folder.length > start + 1 && isPathSeparator(folder.bytes[folder.length - 1]);
+    uint16_t length = trailing && rules->refusesTrailingBackslash ? 0 : nameFolder(folder);
     if (length == 0 || !exists(viewOf(named, length), at)) {
         result.ran = Ran::changeFailed;
         return result;
@@ -172,7 +193,47 @@ LineResult changeFolder(TextView folder, Location at) {
 
 }  // namespace
 
-void startInterpreter() {
+// IF [NOT] EXIST name command: whether DOS finds the file now, a folder's
+// NUL as the folder itself; "IF EXIST C:\HALBERD" (a folder) and a name with
+// '/' are false. Wildcards, ERRORLEVEL and string compares cannot be known
+// before a caller arrives: unknown.
+enum class Condition : uint8_t { holds, fails, unknown };
+TextView restAfter(TextView word, const char* end) {
+    const char* from = word.bytes + word.length;
+    return TextView{from, static_cast<uint16_t>(end - from)};
+}
+Condition conditionOf(TextView tail, TextView& command, Location at) {
+    const char* end = tail.bytes + tail.length;
+    TextView word = firstArgument(tail);
+    bool negated = sameName(word, "NOT");
+    if (negated) word = firstArgument(restAfter(word, end));
+    if (!sameName(word, "EXIST")) return Condition::unknown;
+    TextView name = firstArgument(restAfter(word, end));
+    command = restAfter(name, end);
+    bool there = false;
+    for (uint16_t i = 0; i < name.length; ++i)
+        if (name.bytes[i] == '*' || name.bytes[i] == '?') return Condition::unknown;
+    for (uint16_t i = 0; i < name.length; ++i)
+        if (name.bytes[i] == '/') name.length = 0;
+    DosPath parts = parseDosPath(name);
+    if (parts.name.length != 0) {
+        TextView folder{name.bytes, static_cast<uint16_t>(parts.name.bytes - name.bytes)};
+        uint16_t length = nameFolder(folder.length != 0 ? folder : text("."));
+        if (length != 0 && sameName(parts.name, "NUL") && parts.extension.length == 0) {
+            there = exists(viewOf(named, length), at);
+        } else if (length != 0) {
+            char cut[12];
+            TextView extension = parts.extension.length > 4 ? TextView{parts.extension.bytes, 4} : parts.extension;
+            there = nameFile(viewOf(named, length), cutAsDos(parts.name, cut)) &&
+                    append(found, foundLength, longestFile, extension) &&
+                    probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone;
+        }
+    }
+    return there != negated ? Condition::holds : Condition::fails;
+}
+
+void startInterpreter(const DosRules& dosRules) {
+    rules = &dosRules;
     for (FollowedDrive& entry : changed) entry.letter = '\0';
     drive = currentDriveLetter();
 }
@@ -185,7 +246,9 @@ TextView fileInCurrentFolder(TextView name) {
 }
 
 bool changeAsTheLaunch(TextView folder, Location at) {
-    // A drive alone is taken as FreeDOS's kernel takes it: that drive's current folder.
+    // A drive alone is that drive's current folder to FreeDOS's kernel; MS-DOS's refuses it.
+    bool driveAlone = folder.length == 2 && driveOf(folder, '\0') != '\0';
+    if (driveAlone && rules->refusesDriveAlone) return false;
     if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
     drive = named[0];  // the drive of the folder just changed to
     return true;
@@ -201,7 +264,16 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
     }
     LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
-        case CommandKind::changeDir: return changeFolder(command.argument, at);
+        case CommandKind::changeDir:
+            // The interpreter takes '/' for a switch: "Invalid switch", and nothing changes.
+            for (uint16_t i = 0; i < command.tail.length; ++i)
+                if (command.tail.bytes[i] == '/') return LineResult{Ran::changeFailed, command.argument};
+            return changeFolder(command.argument, at);
+        case CommandKind::ifLine: {
+            TextView then{};
+            if (conditionOf(command.tail, then, at) != Condition::holds) return result;
+            return runLine(then, alongPath, at);
+        }
         case CommandKind::drive: {
             char letter = upperCase(command.word.bytes[0]);
             if (followedFolder(letter).length == 0) {
@@ -212,8 +284,12 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             return result;
         }
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
-        case CommandKind::exit: result.ran = Ran::end; return result;
         case CommandKind::external: {
+            // "Line too long. Can not execute command.": nothing runs, the batch file goes on.
+            if (command.tail.length > rules->longestTail) {
+                result.ran = Ran::notFound;
+                return result;
+            }
             result.ran = findCommand(command.word, alongPath, at);
             if (result.ran == Ran::batch && called) result.ran = Ran::called;
             result.name = viewOf(found, foundLength);

@@ -9,8 +9,11 @@
 #include "fail/error_numbers.hpp"
 #include "io/string_value.hpp"
 
-// From the drive and the folders current now, as the hand-over starts.
-void startInterpreter();
+struct DosRules;
+
+// From the drive and the folders current now, as the hand-over starts, run
+// by the rules of the DOS given.
+void startInterpreter(const DosRules& rules);
 
 // "C:\HALBERD": the current drive's current folder at this point, upper-cased
 // as every folder and file this interpreter names, so that two names of one
@@ -23,20 +26,19 @@ TextView fileInCurrentFolder(TextView name);
 
 // The launch's own change to the second board's folder (DOS's 3Bh, then 0Eh
 // when the folder is on another drive than the current one); false, and
-// nothing changed, when DOS would refuse it: an empty name, or no such folder.
-// A drive alone is that drive's current folder, as FreeDOS's kernel has it
-// (MS-DOS refuses it).
+// nothing changed, when DOS would refuse it: an empty name, no such folder,
+// and where the rules say so a drive alone or a trailing '\'. '/' separates
+// there as '\' does: the kernel takes both.
 bool changeAsTheLaunch(TextView folder, Location at);
 
 // What a line did. The file found is good until the next line is run.
 enum class Ran : uint8_t {
-    nothing,       // an internal command, a label, an empty line, an IF
-    notFound,      // a command DOS would not find ("Bad command or file name")
+    nothing,       // an internal command, a label, an empty line, EXIT, an IF whose command does not run
+    notFound,      // a command DOS would not find ("Bad command or file name"), or whose tail is too long
     program,       // the .COM or .EXE it starts, which returns to the line after
     batch,         // the batch file it runs by name, which never returns
     called,        // the batch file it CALLs, which returns to the line after
     jump,          // GOTO
-    end,           // EXIT
     changeFailed,  // a CD or a drive line DOS refuses
 };
 struct LineResult {
@@ -48,7 +50,9 @@ struct LineResult {
 
 // Runs one line: CD and drive lines change the folders followed here; a
 // command is searched in the current folder, then (alongPath) along the PATH,
-// as DOS searches it at this moment. Failures of DOS calls are reported at `at`.
+// as DOS searches it at this moment; IF EXIST and IF NOT EXIST are decided
+// from the disk as it is now, any other IF runs nothing. Names are cut to
+// 8.3 as DOS cuts them. Failures of DOS calls are reported at `at`.
 LineResult runLine(TextView line, bool alongPath, Location at);
 
 // Whether the line, run now, names this label (":END" for "end").

@@ -6,6 +6,7 @@
 // caller gets one line. Nothing is created, changed or deleted, and no
 // directory or drive changes.
 #include "app/check_interpreter.hpp"
+#include "app/dos_rules.hpp"
 #include "app/launch_script.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
@@ -14,6 +15,7 @@
 #include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
+#include "io/limits.hpp"
 #include "io/text_record.hpp"
 
 namespace {
@@ -118,12 +120,12 @@ struct Kept {
     }
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
-Kept secondBoard;   // the program the script's BBS line starts from the board's folder; empty for none
+Kept secondBoard;   // the program the script's BBS line starts; empty for none
 
 // What the hand-over's way back has met so far, all cleared at once.
 struct WayBack {
     bool started;        // past the script's "outpost" line
-    bool missed;         // a CD or drive line of the way back refused
+    bool scriptEnded;    // OUTPOST.BAT ended at a line too long for DOS
     bool programRun;     // the way back has started a program
     bool stopped;        // the way back ends here: round again, or too deep
     uint8_t batchFiles;  // batch files entered on the way back
@@ -131,6 +133,7 @@ struct WayBack {
 };
 WayBack way;
 TextView answer;  // the third answer
+const DosRules* rules;
 
 // A start batch that runs itself, or batch files that run each other, would
 // never end: the walk stops after these.
@@ -147,14 +150,16 @@ bool inFolder(TextView file, TextView folder) {
 
 // A program the way back starts, run from the batch file `from` (the program
 // itself for OUTPOST.BAT's own line): OUTPOST sends the caller round again;
-// the second board's program leaves the main board down.
+// the file the BBS line started, wherever it lies, is one board's program
+// started for both: the third answer itself starts the second board again, a
+// start batch's line shows the BBS line started the main board's.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
     } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
-        reportTrap(trapBackToSecond, file);
+        reportTrap(stringsEqual(file, from) ? trapBackToSecond : trapMainBoardProgram, file);
         secondBoard.length = 0;
     }
 }
@@ -162,11 +167,20 @@ void wayBackProgram(TextView file, TextView from) {
 void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
 
 // The next line of the batch file on the channel, into `line`, run; false
-// at its end. A GOTO's label is a look into `line`.
+// at its end, or at a line too long where the DOS ends the batch file there.
+// Where it cuts one, the rest of the line is passed. A GOTO's label is a
+// look into `line`.
 bool runNextLine(StringValue& line, LineResult& result) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
     line = readLine(onlyChannel, stepCheckStartBatch);
-    result = runLine(line.view(), true, stepCheckStartBatch);
+    TextView run = line.view();
+    if (run.length > rules->longestBatchLine) {
+        if (rules->longLineEnds) return false;
+        run.length = rules->longestBatchLine;
+        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);)
+            part = readLine(onlyChannel, stepCheckStartBatch).length();
+    }
+    result = runLine(run, true, stepCheckStartBatch);
     return true;
 }
 
@@ -214,8 +228,9 @@ void followBatch(TextView file) {
             if (ended) break;
             ++batch->lines;
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
-            ended = result.ran == Ran::end ||
-                    (result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines));
+            ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
+            // MS-DOS's "Label not found" ends the CALLers' batch files too.
+            if (ended && rules->missingLabelEndsAll) batch = running;
             if (ended) break;
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
             if (++way.batchFiles <= mostBatchFiles && (result.ran == Ran::batch || batch != running + mostCallDepth))
@@ -231,6 +246,7 @@ void followBatch(TextView file) {
 void followWayBack(LineResult result) {
     if (result.ran == Ran::program) wayBackProgram(result.name, result.name);
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
+    way.batchFiles = 1;  // the start batch is the first of the batch files followed
     if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
@@ -247,14 +263,13 @@ void followBoardStart(LineResult result) {
     if (result.ran != Ran::program) return;
     if (inFolder(result.name, here.view())) {
         reportTrap(trapMainBoardProgram, result.name);
-    } else if (inFolder(result.name, currentFolder())) {
-        // A program in a folder of neither board may serve both, each started in its own.
+    } else {
         secondBoard.keep(result.name);
     }
 }
 
 // One line of OUTPOST.BAT, as the launch writes it, gathered piece by piece.
-constexpr uint16_t longestLine = 127;  // as DOS reads a batch line
+constexpr uint16_t longestLine = 3 + longestReadValue;  // "CD " and the longest answer
 char scriptLine[longestLine];
 uint16_t scriptLineLength;
 
@@ -266,7 +281,19 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (role == ScriptRole::wayBack && !way.missed && !stringsEqual(currentFolder(), here.view()))
+    if (line.length > rules->longestBatchLine) {
+        way.scriptEnded = way.scriptEnded || rules->longLineEnds;
+        line.length = rules->longestBatchLine;
+    }
+    if (way.scriptEnded) {
+        if (role == ScriptRole::wayBack) reportTrap(trapNoStartBatch, answer);
+        return;
+    }
+    // The script's IF lines look at what the board leaves behind when the
+    // caller leaves it (ENDBBS, DOOR.BAT), which no disk holds before.
+    if (parseCommandLine(line).kind == CommandKind::ifLine) return;
+    // A CD or drive line of the way back that DOS refuses leaves the folder where it was.
+    if (role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view()))
         reportTrap(trapBackElsewhere, currentFolder());
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
@@ -279,10 +306,6 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
         if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
         way.started = true;
     }
-    if (way.started && result.ran == Ran::changeFailed) {
-        reportTrap(trapNoFolder, result.name);
-        way.missed = true;
-    }
 }
 
 // OUTPOST.BAT in the second board's folder, which the launch creates anew.
@@ -294,7 +317,8 @@ void checkScriptCanBeWritten() {
 }
 
 void checkHandOver(LaunchInputs& inputs) {
-    startInterpreter();
+    rules = &rulesOfThisDos();
+    startInterpreter(*rules);
     secondBoard.length = 0;
     way = WayBack{};
     scriptLineLength = 0;

@@ -22,12 +22,23 @@ void requireInertValue(TextView value, Location at) {
     }
 }
 
+// MS-DOS's kernel and COMMAND.COM refuse a folder that ends in '\' (error 3),
+// and every DOS takes it without: the launch's change of folder and its CD
+// lines drop it. A root's ("C:\", "\") stays.
+void dropTrailingBackslash(StringValue& folder) {
+    TextView name = folder.view();
+    if (name.length >= 2 && name.bytes[name.length - 1] == '\\' && name.bytes[name.length - 2] != ':')
+        folder.cutTo(name.length - 1);
+}
+
 }  // namespace
 
 void readConfigValues(LaunchInputs& inputs) {
     openChannel(text("OUTPOST.CFG"), text("i"), channelRecordLength, onlyChannel, stepConfigOpen);
     inputs.mainDir = readField(onlyChannel, stepReadMainDir);
+    dropTrailingBackslash(inputs.mainDir);
     inputs.boardDir = readField(onlyChannel, stepReadBoardDir);
+    dropTrailingBackslash(inputs.boardDir);
     inputs.callerBatch = readField(onlyChannel, stepReadCallerBatch);
     closeAll(stepConfigCloseRead);
 }

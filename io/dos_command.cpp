@@ -109,3 +109,5 @@ CommandLine parseCommandLine(TextView line) {
         command.argument = between(command.argument.bytes + 1, command.argument.bytes + command.argument.length);
     return command;
 }
+
+TextView firstArgument(TextView tail) { return firstWord(tail.bytes, tail.bytes + tail.length); }

@@ -31,7 +31,7 @@ enum class CommandKind : uint8_t {
     loadHigh,   // LH or LOADHIGH: tail is the command line it runs
     goTo,       // GOTO: argument is the label, without a leading ':'
     ifLine,     // IF: runs its command only when its condition holds
-    exit,       // EXIT: the batch file ends here
+    exit,       // EXIT: leaves a shell started for a command; the permanent one's batch file goes on
     internal,   // any other command of the interpreter's own: nothing is searched
     external,   // a program or batch file to search for: word is its name
 };
@@ -49,3 +49,6 @@ struct CommandLine {
 // with an internal command's name followed by '\' or '.' ("CD\HALBERD",
 // "ECHO.") is that command, the rest its tail.
 CommandLine parseCommandLine(TextView line);
+
+// The first word of a tail, as an argument: blanks and , ; = before it passed over.
+TextView firstArgument(TextView tail);

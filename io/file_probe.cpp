@@ -27,6 +27,11 @@ TextView commandSearchPath() {
     return TextView{path.bytes, path.length};
 }
 
+DosIdentity runningDos() {
+    machine::DosVersion version = machine::dosVersion();
+    return DosIdentity{version.major, version.oem};
+}
+
 bool atEndOfText(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
     if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);

@@ -1,6 +1,6 @@
 // Looking at an installation without changing it: whether a file is there
 // (opened and closed again, nothing read or written), each drive's current
-// directory, the PATH DOS searches for commands, and whether an input
+// directory, the PATH DOS searches for commands, which DOS it is, and whether an input
 // channel has reached the end of its text.
 #pragma once
 #include <cstdint>
@@ -26,6 +26,14 @@ struct DriveFolder {
 DriveFolder currentFolderOf(char letter);
 
 TextView commandSearchPath();
+
+// The DOS the program runs on, as its kernel reports it (30h): major version
+// and OEM number, both 0 where no DOS runs it.
+struct DosIdentity {
+    uint8_t major;
+    uint8_t oem;
+};
+DosIdentity runningDos();
 
 // True when the next read of the input channel would find no more data.
 bool atEndOfText(int16_t number, Location at);

@@ -39,6 +39,8 @@ public:
     TextView view() const { return TextView{bytes_, length_}; }
     char* bytes() { return bytes_; }
     uint16_t length() const { return length_; }
+    // Keeps the first `length` bytes, no more than it has.
+    void cutTo(uint16_t length) { length_ = length < length_ ? length : length_; }
 
 private:
     char* bytes_ = nullptr;

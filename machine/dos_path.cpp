@@ -18,14 +18,19 @@ void dropTrailingBlanks(std::string& text) {
 // The part as DOS takes it: the blanks at the end of its name and at the end
 // of its extension count for nothing ("DOOR  .SYS  " is DOOR.SYS, as both
 // FreeDOS and DOSBox find it). A part that starts with a blank or a dot is
-// taken as it stands: the two disagree on "  " and "..  ".
+// taken as it stands: the two disagree on "  " and "..  ". Beyond eight bytes
+// of name and three of extension DOS drops the rest: MD HALBERDMAIN makes
+// HALBERDM, and CD HALBERDMAIN finds it. A name with a blank or a second dot
+// in it is left whole: what DOS makes of it is not known.
 std::string asDosTakesIt(const std::string& part) {
     if (part.empty() || part[0] == ' ' || part[0] == '.') return part;
     std::size_t dot = part.find('.');
     std::string name = part.substr(0, dot), extension = dot == std::string::npos ? "" : part.substr(dot);
     dropTrailingBlanks(name);
     dropTrailingBlanks(extension);
-    return name + extension;
+    if (name.find(' ') != std::string::npos || extension.find_first_of(" .", 1) != std::string::npos)
+        return name + extension;
+    return name.substr(0, 8) + extension.substr(0, 4);
 }
 
 }  // namespace

@@ -73,6 +73,16 @@ struct SearchPath {
 };
 SearchPath searchPath();
 
+// The DOS the program runs on (30h): its version and OEM number, which tell
+// MS-DOS (OEM 0, or IBM's FFh) from FreeDOS (OEM FDh, reporting 7.10). All
+// zero where no DOS runs the program (Linux). Nothing changes.
+struct DosVersion {
+    uint8_t major;
+    uint8_t minor;
+    uint8_t oem;
+};
+DosVersion dosVersion();
+
 // The command tail the program was started with, as DOS keeps it at PSP 80h:
 // the text after the program's name, without the CR that ends it.
 struct CommandTail {

@@ -1,5 +1,5 @@
-// What the check of an installation asks of DOS beyond the file calls: each
-// drive's current directory, and the PATH in the environment block DOS gave the program.
+// What the check of an installation asks of DOS beyond the file calls: which
+// DOS it is, each drive's current directory, and the PATH in the environment block DOS gave the program.
 #include "machine/dos/interrupts.hpp"
 #include "machine/machine.hpp"
 
@@ -35,6 +35,13 @@ const char* currentFolder(char letter) {
                  : "S"(interrupts::offsetOf(folderOf47h))
                  : "bx", "cx", "memory");
     return failed ? nullptr : folderOf47h;
+}
+
+DosVersion dosVersion() {
+    uint16_t ax = static_cast<uint16_t>(static_cast<uint8_t>(interrupts::DosFunction::dosVersion) << 8);
+    uint16_t bx = 0;
+    asm volatile("callw dosGate" : "+a"(ax), "+b"(bx) : : "cx", "dx", "memory", "cc");
+    return DosVersion{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8), static_cast<uint8_t>(bx >> 8)};
 }
 
 SearchPath searchPath() {

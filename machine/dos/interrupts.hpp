@@ -13,6 +13,7 @@ enum class DosFunction : uint8_t {
     selectDrive = 0x0E,      // DL drive (0 = A:)
     currentDrive = 0x19,     // gives AL drive (0 = A:)
     setVector = 0x25,        // AL vector, DS:DX handler
+    dosVersion = 0x30,       // AL 0; gives AL major, AH minor, BH OEM number
     breakChecking = 0x33,    // AL breakGet: gives DL state; AL breakSet: DL state
     changeDirectory = 0x3B,  // DS:DX path
     createFile = 0x3C,       // CX attributes, DS:DX name; gives AX handle

@@ -8,6 +8,9 @@
 
 namespace machine {
 
+// No DOS runs outpost: the check holds to what holds on every DOS.
+DosVersion dosVersion() { return DosVersion{0, 0, 0}; }
+
 SearchPath searchPath() {
     const char* value = std::getenv("OUTPOST_PATH");
     if (value == nullptr) return SearchPath{"", 0};

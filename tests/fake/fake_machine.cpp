@@ -50,6 +50,7 @@ struct State {
     int shortWriteBytes = -1;  // the short-write fault, for the write it fired on
     std::string commandTail;
     std::string searchPath;
+    machine::DosVersion version{7, 10, 0xFD};  // FreeDOS's kernel
 };
 
 State state;
@@ -183,6 +184,7 @@ std::string currentDirectory(char drive) {
 char currentDrive() { return state.drive; }
 void setCommandTail(const std::string& tail) { state.commandTail = tail; }
 void setSearchPath(const std::string& path) { state.searchPath = path; }
+void setDosVersion(uint8_t major, uint8_t minor, uint8_t oem) { state.version = machine::DosVersion{major, minor, oem}; }
 void setFreeBytes(int64_t bytes) { state.freeBytes = bytes; }
 void setOpenFileLimit(int handles) { state.openFileLimit = handles; }
 
@@ -361,6 +363,8 @@ const char* currentFolder(char letter) {
     folder = fake::currentDirectory(letter).substr(3);
     return folder.c_str();
 }
+
+DosVersion dosVersion() { return state.version; }
 
 SearchPath searchPath() {
     return SearchPath{state.searchPath.data(), static_cast<uint16_t>(state.searchPath.size())};

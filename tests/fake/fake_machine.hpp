@@ -48,6 +48,8 @@ std::string currentDirectory(char drive);           // "C:\\HALBERD"
 char currentDrive();
 void setCommandTail(const std::string& tail);  // the text after the name
 void setSearchPath(const std::string& path);   // the environment's PATH, "C:\\DOS;D:\\UTIL"
+// What 30h gives: FreeDOS's 7.10, OEM FDh, after reset; MS-DOS 4.00 is 4, 0, 0; Linux 0, 0, 0.
+void setDosVersion(uint8_t major, uint8_t minor, uint8_t oem);
 void setFreeBytes(int64_t bytes);  // writes beyond it come back short
 void setOpenFileLimit(int handles);
 

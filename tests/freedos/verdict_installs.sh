@@ -14,12 +14,39 @@ verdict_rows() {
   awk -v dos="${1:-freedos}" '$1 == "install" { print $2, (dos == "msdos" && $4 != "" ? $4 : $3) }' "$VERDICT_TABLE"
 }
 
+# verdict_outcome NAME DOS: what the install's hand-over did on DOS (freedos
+# or msdos); for linux, good where it was good on both, else not-good.
+verdict_outcome() {
+  awk -v name="$1" -v dos="$2" '
+    $1 == "install" && $2 == name {
+      msdos = $4 == "" ? $3 : $4
+      if (dos == "freedos") print $3
+      else if (dos == "msdos") print msdos
+      else print ($3 == "good" && msdos == "good") ? "good" : "not-good"
+    }' "$VERDICT_TABLE"
+}
+
+# verdict_prints NAME DOS: the verdict lines the install must print on DOS
+# (freedos, msdos or linux), one a line, in order.
+verdict_prints() {
+  awk -v name="$1" -v kind="prints.$2" '
+    $1 == "install" { inside = ($2 == name); next }
+    /^[^ ]/ || /^$/ { inside = 0 }
+    inside && ($1 == "prints" || $1 == kind) { sub(/^  [^ ]+ /, ""); print }' "$VERDICT_TABLE"
+}
+
+# verdict_lines FILE: the verdict lines of a report's screen text, one a
+# line: the rows that begin "Trap: ", and "Traps found." or "No trap found.".
+verdict_lines() {
+  sed 's/ *$//' "$1" | grep -a -E '^(Trap: |Traps found\.$|No trap found\.$)' || true
+}
+
 # install_steps NAME: the steps of one install, one a line, without indent.
 install_steps() {
   awk -v name="$1" '
     $1 == "install" { inside = ($2 == name); next }
     /^[^ ]/ || /^$/ { inside = 0 }
-    inside && /^  / { sub(/^  /, ""); print }' "$VERDICT_TABLE"
+    inside && /^  / && $1 !~ /^prints/ { sub(/^  /, ""); print }' "$VERDICT_TABLE"
 }
 
 # host_path DIR DOS-PATH: the host file or folder of C:\X\Y under DIR.
@@ -51,7 +78,7 @@ PY
 }
 
 # fields TEXT: TEXT split at " | " into the array FIELDS; in a field, <sp>
-# stands for a blank, and a field <empty> is empty.
+# stands for a blank, <N*C> for N bytes C, and a field <empty> is empty.
 fields() {
   local text=$1 field
   FIELDS=()
@@ -59,6 +86,9 @@ fields() {
   FIELDS+=("$text")
   for field in "${!FIELDS[@]}"; do
     FIELDS[field]=${FIELDS[field]//<sp>/ }
+    while [[ ${FIELDS[field]} =~ \<([0-9]+)\*(.)\> ]]; do
+      FIELDS[field]=${FIELDS[field]/"${BASH_REMATCH[0]}"/$(printf "%${BASH_REMATCH[1]}s" "" | tr ' ' "${BASH_REMATCH[2]}")}
+    done
     [ "${FIELDS[field]}" == "<empty>" ] && FIELDS[field]=""
   done
   return 0

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# outpost --check on the installs of the FreeDOS verdict test, in real
-# folders: drive C: (and D:) a folder each, OUTPOST_PATH the PATH the install
-# ran with on FreeDOS, started in the folder the hand-over starts from. It
-# must give the verdict the real hand-over on FreeDOS earned: status 0 and
-# "No trap found." exactly for the installs whose hand-over was good, status 1
+# outpost --check on the installs of the verdict table, in real folders:
+# drive C: (and D:) a folder each, OUTPOST_PATH the PATH the install ran with
+# on the DOSes, started in the folder the hand-over starts from. Its verdict
+# lines must be exactly the table's for Linux (prints and prints.linux), its
+# status 0 and "No trap found." exactly where the hand-over was good on every
+# DOS (Linux runs no DOS: the check holds to what holds on each), status 1
 # for the others; and it leaves the tree as it was.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../freedos/verdict_installs.sh"
 
-while read -r name outcome; do
+while read -r name _; do
   dir="$WORK/$name"
   build_install "$dir" "$name" || { fail "$name: the install"; continue; }
   while read -r file; do chmod 0444 "$(host_path "$dir" "$file")"; done < "$dir/READONLY"
@@ -20,10 +21,10 @@ while read -r name outcome; do
   status=$?
   expect_equal "$name: the tree as it was" "$before" "$(tree_state "$dir")"
   [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]: $output"
-  all_clear=$(grep -c -x -F 'No trap found.' <<< "$output")
-  expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
+  printf '%s\n' "$output" > "$dir/OUTPUT"
+  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" linux)" "$(verdict_lines "$dir/OUTPUT")"
+  outcome=$(verdict_outcome "$name" linux)
   want=$([ "$outcome" == good ] && echo 0 || echo 1)
-  traps=$(grep '^Trap:' <<< "$output" | tr '\n' ' ')
-  expect_equal "$name: the status against the hand-over on FreeDOS ($outcome; ${traps:-no trap line})" "$want" "$status"
-done < <(verdict_rows)
+  expect_equal "$name: the status against the hand-over on every DOS ($outcome)" "$want" "$status"
+done < <(verdict_rows | grep -E "^(${VERDICT_ONLY:-.*}) ")
 finish

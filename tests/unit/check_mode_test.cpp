@@ -49,6 +49,11 @@ std::string screenText() {
     return screen;
 }
 
+// A line of the check's verdict: a trap's, or the last.
+bool isVerdictLine(const std::string& line) {
+    return line.rfind("Trap: ", 0) == 0 || line == "Trap:" || line == "Traps found." || line == "No trap found.";
+}
+
 bool changesAnything(const std::string& call) {
     for (const char* kind : {"create", "write", "chdir", "select drive"})
         if (call.rfind(kind, 0) == 0) return true;
@@ -59,7 +64,9 @@ struct Install {
     const char* name;
     std::function<void()> change;  // on top of the sound install
     int status;
-    std::vector<std::string> lines;  // whole screen lines, each as it must stand
+    // Whole screen lines, each as it must stand: the verdict lines (each
+    // trap's, then the last) all of them and in order, any other somewhere.
+    std::vector<std::string> lines;
 };
 
 // Each row as DOS will run the hand-over: HANDOVER.BAT's OUTPOST changes to
@@ -106,14 +113,14 @@ const std::vector<Install> installs = {
          put("D:\\HALBERD2\\BBS.EXE", "board");
      },
      0, {"No trap found."}},
-    {"one board program on the PATH for both boards, each started in its own folder",
+    {"one board program on the PATH for both boards: the way back starts the file the BBS line started",
      [] {
          fake::removeFile("C:\\HALBERD\\BBS.EXE");
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
          put("C:\\BIN\\BBS.EXE", "both boards");
          fake::setSearchPath("C:\\BIN");
      },
-     0, {"No trap found."}},
+     1, {"Trap: BBS is the main board's: C:\\BIN\\BBS.EXE", "Traps found."}},
     {"BBS.COM before BBS.BAT in the board's folder",
      [] {
          put("C:\\HALBERD2\\BBS.BAT", "door");
@@ -167,6 +174,9 @@ const std::vector<Install> installs = {
      [] { startBatchLines({"@ECHO OFF", "BBS", "IF ERRORLEVEL 5 HANDOVER"}); }, 0, {"No trap found."}},
     {"a start batch file that runs OUTPOST.BAT, not OUTPOST",
      [] { startBatchLines({"ECHO OFF", "OUTPOST.BAT", "OUTPOSTS", "BBS"}); }, 0, {"No trap found."}},
+    // The permanent shell's EXIT does nothing: the next line runs.
+    {"a start batch file with EXIT before the board line", [] { startBatchLines({"EXIT", "BBS"}); }, 0,
+     {"No trap found."}},
     {"a node of its own, all three answers given for it",
      [] {
          fake::setCurrentDirectory("C:\\NODE1");
@@ -179,52 +189,55 @@ const std::vector<Install> installs = {
     {"no OUTPOST.CFG", [] { fake::removeFile("C:\\HALBERD\\OUTPOST.CFG"); }, 1,
      {"Trap: no OUTPOST.CFG: set up", "Traps found."}},
     {"an empty OUTPOST.CFG", [] { config(""); }, 1, {"Trap: OUTPOST.CFG short: set up", "Traps found."}},
-    {"a one-line OUTPOST.CFG", [] { config("C:\\HALBERD\r\n"); }, 1, {"Trap: OUTPOST.CFG short: set up"}},
+    {"a one-line OUTPOST.CFG", [] { config("C:\\HALBERD\r\n"); }, 1, {"Trap: OUTPOST.CFG short: set up", "Traps found."}},
     {"a read-only OUTPOST.CFG", [] { put("C:\\HALBERD\\OUTPOST.CFG", soundConfig, true); }, 1,
-     {"Trap: OUTPOST.CFG read-only"}},
+     {"Trap: OUTPOST.CFG read-only", "Traps found."}},
     {"the second board's folder missing", [] { config("C:\\HALBERD", "C:\\NOPE", "STARTBBS.BAT"); }, 1,
      {"Trap: no folder C:\\NOPE", "Traps found."}},
     {"the second board on a drive that does not exist",
-     [] { config("C:\\HALBERD", "Q:\\HALBERD2", "STARTBBS.BAT"); }, 1, {"Trap: no folder Q:\\HALBERD2"}},
-    {"an empty second board's folder", [] { config("C:\\HALBERD", "", "STARTBBS.BAT"); }, 1, {"Trap: no folder"}},
+     [] { config("C:\\HALBERD", "Q:\\HALBERD2", "STARTBBS.BAT"); }, 1, {"Trap: no folder Q:\\HALBERD2", "Traps found."}},
+    {"an empty second board's folder", [] { config("C:\\HALBERD", "", "STARTBBS.BAT"); }, 1, {"Trap: no folder", "Traps found."}},
     {"a second answer of a drive alone, the main board on D:",
      [] {
          fake::setCurrentDirectory("D:\\HALBERD");
          put("D:\\HALBERD\\OUTPOST.CFG", dosLines({"D:\\HALBERD", "C:", "STARTBBS.BAT"}));
      },
-     1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
+     1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Trap: no start batch STARTBBS.BAT",
+         "Traps found."}},
     {"a second answer of the main board's drive alone",
      [] { config("C:\\HALBERD", "C:", "STARTBBS.BAT"); }, 1,
-     {"Trap: no folder C:", "Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
-    {"the main board's folder missing", [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
-     {"Trap: no folder C:\\GONE"}},
+     {"Trap: no folder C:", "Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE",
+      "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
+    {"the main board's folder missing: the way back's CD fails and leaves the board's folder current",
+     [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
+     {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
     {"a first answer of the drive alone: CD C: moves nowhere", [] { config("C:", "C:\\HALBERD2", "STARTBBS.BAT"); },
-     1, {"Trap: way back goes to C:\\HALBERD2"}},
+     1, {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
     {"a first answer of the root, PATH=.",
      [] {
          config("C:\\", "C:\\HALBERD2", "STARTBBS.BAT");
          fake::setSearchPath(".");
      },
-     1, {"Trap: way back goes to C:\\", "Trap: no start batch STARTBBS.BAT"}},
+     1, {"Trap: way back goes to C:\\", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
     {"a first answer of the second board's folder, PATH=.",
      [] {
          config("C:\\HALBERD2", "C:\\HALBERD2", "STARTBBS.BAT");
          fake::setSearchPath(".");
      },
-     1, {"Trap: way back goes to C:\\HALBERD2"}},
+     1, {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
     {"a drive-less first answer, the second board on D:",
      [] {
          config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
          put("D:\\HALBERD2\\BBS.EXE", "board");
      },
-     1, {"Trap: no folder \\HALBERD"}},
+     1, {"Trap: way back goes to D:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
     {"a drive-less first answer, D:\\HALBERD there too",
      [] {
          config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
          put("D:\\HALBERD2\\BBS.EXE", "board");
          put("D:\\HALBERD\\STARTBBS.BAT", startBatch);
      },
-     1, {"Trap: way back goes to D:\\HALBERD"}},
+     1, {"Trap: way back goes to D:\\HALBERD", "Traps found."}},
     {"a node set up with the default first answer",
      [] {
          fake::setCurrentDirectory("C:\\NODE1");
@@ -232,22 +245,22 @@ const std::vector<Install> installs = {
          put("C:\\NODE1\\STARTBBS.BAT", dosLines({"C:", "CD \\NODE1", "C:\\HALBERD\\BBS /N1"}));
          put("C:\\NODE1B\\BBS.EXE", "board");
      },
-     1, {"Trap: way back goes to C:\\HALBERD"}},
+     1, {"Trap: way back goes to C:\\HALBERD", "Traps found."}},
     {"no BBS program anywhere", [] { fake::removeFile("C:\\HALBERD2\\BBS.EXE"); }, 1,
-     {"Trap: no BBS program for C:\\HALBERD2"}},
+     {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
     {"no BBS program in the board's folder, PATH=.",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
          fake::setSearchPath(".");
      },
-     1, {"Trap: no BBS program for C:\\HALBERD2"}},
+     1, {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
     {"a relative PATH entry that only the main board's folder has",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
          put("C:\\HALBERD\\BBS2\\BBS.EXE", "board");
          fake::setSearchPath("BBS2");
      },
-     1, {"Trap: no BBS program for C:\\HALBERD2"}},
+     1, {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
     {"a drive-less PATH entry that only the start drive has",
      [] {
          config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
@@ -255,17 +268,17 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("\\BOARDS");
      },
-     1, {"Trap: no BBS program for D:\\HALBERD2"}},
+     1, {"Trap: no BBS program for D:\\HALBERD2", "Traps found."}},
     {"the main board's folder first on the PATH",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("C:\\HALBERD;C:\\BOARDS");
      },
-     1, {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE"}},
+     1, {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Traps found."}},
     {"the second answer the main board's folder",
      [] { config("C:\\HALBERD", "C:\\HALBERD", "STARTBBS.BAT"); }, 1,
-     {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM"}},
+     {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
     {"a third answer that DOS finds as the second board's program",
      [] {
          config("C:\\HALBERD", "C:\\HALBERD2", "BBS.COM");
@@ -273,7 +286,7 @@ const std::vector<Install> installs = {
          put("C:\\HALBERD2\\BBS.COM", "board");
          fake::setSearchPath("C:\\HALBERD2");
      },
-     1, {"Trap: way back runs 2nd board: C:\\HALBERD2\\BBS.COM"}},
+     1, {"Trap: way back runs 2nd board: C:\\HALBERD2\\BBS.COM", "Traps found."}},
     {"BBS.BAT in the board's folder",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -281,7 +294,7 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("C:\\BOARDS");
      },
-     1, {"Trap: runs first: C:\\HALBERD2\\BBS.BAT"}},
+     1, {"Trap: runs first: C:\\HALBERD2\\BBS.BAT", "Traps found."}},
     {"BBS.BAT on the PATH before the BBS program",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -289,56 +302,55 @@ const std::vector<Install> installs = {
          put("C:\\BOARDS\\BBS.EXE", "board");
          fake::setSearchPath("C:\\UTIL;C:\\BOARDS");
      },
-     1, {"Trap: runs first: C:\\UTIL\\BBS.BAT"}},
+     1, {"Trap: runs first: C:\\UTIL\\BBS.BAT", "Traps found."}},
     {"OUTPOST.COM in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.COM", "program"); }, 1,
-     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.COM"}},
+     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.COM", "Traps found."}},
     {"OUTPOST.EXE in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.EXE", "program"); }, 1,
-     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.EXE"}},
+     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.EXE", "Traps found."}},
     {"a read-only OUTPOST.BAT in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.BAT", "old", true); }, 1,
-     {"Trap: OUTPOST.BAT read-only in C:\\HALBERD2"}},
+     {"Trap: OUTPOST.BAT read-only in C:\\HALBERD2", "Traps found."}},
     {"a folder named OUTPOST.BAT in the board's folder", [] { fake::addFolder("C:\\HALBERD2\\OUTPOST.BAT"); }, 1,
-     {"Trap: OUTPOST.BAT is a folder in C:\\HALBERD2"}},
+     {"Trap: OUTPOST.BAT is a folder in C:\\HALBERD2", "Traps found."}},
     {"an empty third answer", [] { config("C:\\HALBERD", "C:\\HALBERD2", ""); }, 1,
-     {"Start batch:", "Trap: no start batch"}},
+     {"Start batch:", "Trap: no start batch", "Traps found."}},
     {"a third answer not in the main board's folder", [] { config("C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"); }, 1,
-     {"Trap: no start batch GO.BAT"}},
+     {"Trap: no start batch GO.BAT", "Traps found."}},
     {"a third answer that is the hand-over batch file",
      [] { config("C:\\HALBERD", "C:\\HALBERD2", "HANDOVER.BAT"); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT", "Traps found."}},
     {"a third answer that runs OUTPOST itself", [] { config("C:\\HALBERD", "C:\\HALBERD2", "outpost"); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\OUTPOST.COM"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
     {"a start batch file that runs OUTPOST by its path on a later line",
      [] { startBatchLines({"ECHO OFF", "  C:\\HALBERD\\OUTPOST.COM /X", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs @outpost", [] { startBatchLines({"ECHO OFF", "@outpost", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs the hand-over batch by name",
      [] { startBatchLines({"@ECHO OFF", "HANDOVER.BAT", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT", "Traps found."}},
     {"a start batch file that CALLs the hand-over batch",
      [] { startBatchLines({"@ECHO OFF", "CALL HANDOVER", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"}},
+     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT", "Traps found."}},
     {"a start batch file that runs a batch file that runs OUTPOST",
      [] {
          startBatchLines({"@ECHO OFF", "CALL GO", "BBS"});
          put("C:\\HALBERD\\GO.BAT", dosLines({"CALL AGAIN"}));
          put("C:\\HALBERD\\AGAIN.BAT", dosLines({"ECHO once more", "OUTPOST"}));
      },
-     1, {"Trap: runs OUTPOST: C:\\HALBERD\\AGAIN.BAT"}},
+     1, {"Trap: runs OUTPOST: C:\\HALBERD\\AGAIN.BAT", "Traps found."}},
     {"a start batch file whose board program is missing",
-     [] { fake::removeFile("C:\\HALBERD\\BBS.EXE"); }, 1, {"Trap: starts no program: STARTBBS.BAT"}},
+     [] { fake::removeFile("C:\\HALBERD\\BBS.EXE"); }, 1, {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs itself", [] { startBatchLines({"@ECHO OFF", "STARTBBS"}); }, 1,
-     {"Trap: starts no program: STARTBBS.BAT"}},
+     {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that jumps round for ever", [] { startBatchLines({":top", "ECHO x", "GOTO top", "BBS"}); },
-     1, {"Trap: starts no program: STARTBBS.BAT"}},
+     1, {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
     {"a start batch file that jumps to no label", [] { startBatchLines({"GOTO nowhere", "BBS"}); }, 1,
-     {"Trap: starts no program: STARTBBS.BAT"}},
-    {"a start batch file that ends at EXIT", [] { startBatchLines({"EXIT", "BBS"}); }, 1,
-     {"Trap: starts no program: STARTBBS.BAT"}},
+     {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
+
     {"a door.sys too short", [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45", 18)); }, 1,
      {"Trap: DOOR.SYS gives error 62", "Traps found."}},
     {"a door.sys value that would change the batch line",
-     [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400|DEL *.*", "45")); }, 1, {"Trap: DOOR.SYS gives error 13"}},
+     [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400|DEL *.*", "45")); }, 1, {"Trap: DOOR.SYS gives error 13", "Traps found."}},
     {"two traps at once",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -357,10 +369,18 @@ TEST(CheckMode, EachInstallGivesItsStatusAndLineAndChangesNothing) {
         Outcome outcome = runWholeProgram();
         std::string screen = screenText();
         EXPECT_EQ(outcome.status, install.status) << install.name << "\n" << screen;
-        for (const std::string& line : install.lines)
+        // The verdict lines exactly as listed, no more; any other line listed somewhere on the screen.
+        std::vector<std::string> verdict, listed;
+        for (const std::string& line : install.lines) (isVerdictLine(line) ? listed : verdict).push_back(line);
+        for (const std::string& line : verdict)
             EXPECT_NE(screen.find("\n" + line + "\n"), std::string::npos) << install.name << ": " << line << "\n"
                                                                           << screen;
-        EXPECT_EQ(screen.find("Trap:") == std::string::npos, install.status == 0) << install.name;
+        std::vector<std::string> shown;
+        for (std::size_t at = 1; at < screen.size(); at = screen.find('\n', at) + 1) {
+            std::string line = screen.substr(at, screen.find('\n', at) - at);
+            if (isVerdictLine(line)) shown.push_back(line);
+        }
+        EXPECT_EQ(shown, listed) << install.name;
         auto after = fake::allFiles();
         EXPECT_EQ(after.size(), before.size()) << install.name;
         for (const auto& [path, file] : before) {

@@ -1,0 +1,19 @@
+// Where the DOSes that run a hand-over differ, as measured on each: the
+// kernel's change of folder and the command interpreter's batch lines, as
+// data the check follows. Which DOS runs the check is asked of the kernel.
+#pragma once
+#include <cstdint>
+
+struct DosRules {
+    bool refusesTrailingBackslash;  // "C:\HALBERD\" is no folder (error 3): CD and the launch's change fail
+    bool refusesDriveAlone;         // the launch's change to "C:" fails (CD C: changes nothing on every DOS)
+    bool missingLabelEndsAll;       // GOTO to a missing label ends the CALLers' batch files too
+    bool longLineEnds;              // a batch line longer than the longest ends its batch file; else it is cut
+    uint8_t longestBatchLine;       // the bytes of a batch line run whole
+    uint8_t longestTail;            // an external command with a longer tail is not run ("Line too long")
+};
+
+// FreeDOS's by its OEM number, MS-DOS 4.00's by its version; on any other,
+// and on Linux where no DOS runs the check, what holds on every DOS: each
+// refusal of either, FreeDOS's line limits.
+const DosRules& rulesOfThisDos();
