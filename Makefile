@@ -35,11 +35,12 @@ fuzz: build
 
 # COUNT installs drawn from SEED, each checked with OUTPOST /CHECK and handed
 # over for real on FreeDOS and MS-DOS, and checked by outpost --check on Linux;
-# every disagreement printed with its install.
+# every disagreement printed with its install (ONLY=PATTERN: the drawn
+# installs whose names match, to run one again).
 SEED ?= 1
 COUNT ?= 60
 differential: build
-	@BUILD=$(abspath $(BUILD)) SEED=$(SEED) COUNT=$(COUNT) bash tests/differential/differential.sh
+	@BUILD=$(abspath $(BUILD)) SEED=$(SEED) COUNT=$(COUNT) DIFFERENTIAL_ONLY="$(ONLY)" bash tests/differential/differential.sh
 
 # A seeded sample of one-line changes to the product code, each built and
 # tested in scratch copies side by side (MUTANTS, SEED, WORKERS, COMMIT).

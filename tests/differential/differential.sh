@@ -9,7 +9,7 @@
 # with their measured outcomes, ready for the verdict table. Status 1 when
 # any install disagrees anywhere, or a runner could not judge one.
 #
-#   SEED=N COUNT=M [DIFFERENTIAL_DOSES="freedos msdos"] differential.sh
+#   SEED=N COUNT=M [DIFFERENTIAL_DOSES="freedos msdos"] [DIFFERENTIAL_ONLY=PATTERN] differential.sh
 source "$(dirname "$0")/../host/lib.sh"
 source "$(dirname "$0")/../freedos/verdict_installs.sh"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -25,14 +25,17 @@ VERDICT_TABLE="$WORK/installs.txt"
 # The same seed, the same rows: a second draw is byte for byte the first.
 cmp -s "$VERDICT_TABLE" <(/usr/bin/python3 "$HERE/generate.py" "$SEED" "$COUNT") && pass ||
   fail "generate.py $SEED $COUNT drew other rows the second time"
-mapfile -t names < <(verdict_rows | cut -d' ' -f1)
+# DIFFERENTIAL_ONLY=PATTERN keeps the drawn installs whose names match (grep -E), to run one again.
+ONLY=${DIFFERENTIAL_ONLY:-.*}
+mapfile -t names < <(verdict_rows | cut -d' ' -f1 | grep -E "^($ONLY)$")
+[ "${#names[@]}" -gt 0 ] || { fail "no drawn install matches $ONLY"; finish; exit; }
 
 # Per install and DOS: the outcome of the hand-over, the check's status and
 # its trap lines (joined by " Trap: " as the runner's summary gives them).
 declare -A outcome status traps
 # The DOSes side by side: run.py keeps the qemus of all of them within its bound.
 for dos in "${doses[@]}"; do
-  { VERDICT_TABLE="$VERDICT_TABLE" VERDICT_DOS="$dos" VERDICT_AT_ONCE="$AT_ONCE" \
+  { VERDICT_TABLE="$VERDICT_TABLE" VERDICT_DOS="$dos" VERDICT_AT_ONCE="$AT_ONCE" VERDICT_ONLY="$ONLY" \
       bash "$HERE/../freedos/verdict.sh" > "$WORK/$dos.log" 2>&1
     echo $? > "$WORK/$dos.status"; } &
 done
@@ -61,8 +64,16 @@ for name in "${names[@]}"; do
   status[linux,$name]=$?
   traps[linux,$name]=$(grep '^Trap:' <<< "$output" | tr '\n' ' ')
   [ "$before" == "$(tree_state "$dir")" ] || status[linux,$name]="changed-the-tree"
-  # Linux stands for no DOS of its own: its verdict is held against the hand-over on FreeDOS.
-  outcome[linux,$name]=${outcome[freedos,$name]:-}
+  # No DOS runs the check on Linux: its all-clear must hold on every DOS, so
+  # it is held against "good" where the hand-over was good on each DOS run.
+  outcome[linux,$name]=good
+  for dos in "${doses[@]}"; do
+    case ${outcome[$dos,$name]:-} in
+      good) ;;
+      "") outcome[linux,$name]= ;;
+      *) [ -n "${outcome[linux,$name]}" ] && outcome[linux,$name]=not-good ;;
+    esac
+  done
 done
 
 # judge WHERE NAME: agree, miss, false-alarm, error (a status other than 0
@@ -139,7 +150,7 @@ if [ "${#disagreeing[@]}" -gt 0 ]; then
 fi
 
 echo
-echo "Seed $SEED, $COUNT installs:"
+echo "Seed $SEED, ${#names[@]} of its $COUNT installs:"
 printf '  %-8s %8s %6s %7s %12s %7s %9s\n' "" installs agree misses "false alarms" errors unjudged
 for where in "${wheres[@]}"; do
   printf '  %-8s %8s %6s %7s %12s %7s %9s\n' "${title_of[$where]}" "${#names[@]}" "${count[$where,agree]:-0}" \
@@ -152,7 +163,7 @@ if [[ " ${doses[*]} " == *" msdos "* && " ${doses[*]} " == *" freedos "* ]]; the
   done
   echo "  installs whose hand-over ends differently on FreeDOS and MS-DOS: $differ"
 fi
-echo "  (Linux held against the hand-over on FreeDOS)"
+echo "  (Linux held against a hand-over good on every DOS)"
 
 for where in "${wheres[@]}"; do
   expect_equal "$where: installs that agree" "${#names[@]}" "${count[$where,agree]:-0}"

@@ -5,19 +5,13 @@
 # from text memory), saves the disks, and then hands a caller over from the
 # same install through its HANDOVER.BAT, with stand-in boards (RECBOARD.COM)
 # that report on COM1 where and with which command tail they started. The
-<<<<<<< HEAD
-# check must say "No trap found." (status 0) exactly when the hand-over was
-# good, must leave the disks byte for byte as they were, and the hand-over
-# must do what the table's outcome column says.
-# VERDICT_DOS=msdos (or OUTPOST_DOS) runs them on MS-DOS 4.00, against the
-# table's MS-DOS outcomes.
-[ -n "${VERDICT_DOS:-}" ] && export OUTPOST_DOS=$VERDICT_DOS
-=======
 # check's verdict lines must be exactly the table's for FreeDOS, it must say
 # "No trap found." (status 0) exactly when the hand-over was good, must leave
 # the disks byte for byte as they were, and the hand-over must do what the
 # table's outcome column says.
->>>>>>> check
+# VERDICT_DOS=msdos (or OUTPOST_DOS) runs them on MS-DOS 4.00, against the
+# table's MS-DOS outcomes and lines.
+[ -n "${VERDICT_DOS:-}" ] && export OUTPOST_DOS=$VERDICT_DOS
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/verdict_installs.sh"
 
@@ -148,7 +142,7 @@ for i in "${!rows[@]}"; do
   # The verdict against it, and its lines as the table gives them.
   want=$([ "$outcome" == good ] && echo 0 || echo 1)
   traps=$(grep -a '^Trap:' "$WORK/$case.screen" | tr '\n' ' ')
-  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" freedos)" "$(verdict_lines "$WORK/$case.screen")"
+  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" "$DOS")" "$(verdict_lines "$WORK/$case.screen")"
   expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
   printf '%-56s %-16s %s %s\n' "$name" "$actual" "$status" "${traps:-No trap found.}" >> "$WORK/summary"
   grep -h '^note:' "$WORK/$case.run.log" | sed "s/^/$name: /" || true
