@@ -107,8 +107,8 @@ class Install:
         self.subs = {}          # extra batch files of the start batch: DOS path -> lines
 
     def choose(self, dimension, benign, risky):
-        """A variant: from the ways that work, or for an edgy dimension from all."""
-        return pick(self.rng, benign + risky if dimension in self.edgy and risky else benign)
+        """A variant: from the ways that work, or for an edgy dimension from those that may not."""
+        return pick(self.rng, risky if dimension in self.edgy and risky else benign)
 
     def step(self, *parts):
         self.steps.append(" ".join(parts))
