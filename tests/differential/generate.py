@@ -20,7 +20,9 @@ Left out, because the check cannot know them by design and a trap there says not
 IF ERRORLEVEL and string compares whose two ways end differently, PATH lines inside the
 batch files, programs other than the boards, a start batch that starts the main board in
 another folder than the hand-over's, DOOR.BAT and EVENT.BAT, a second-board folder two
-nodes share, a hand-over batch file that runs OUTPOST in another folder.
+nodes share, a hand-over batch file that runs OUTPOST in another folder. Also left out: a
+second answer on B:, which on the test machines' single floppy drive makes DOS itself wait
+for a key ("Insert diskette for drive B:"), so that no run of it ends.
 """
 import random
 import sys
@@ -252,14 +254,12 @@ class Install:
         if longer(self.second):
             second_benign.append(("long", 2))
         second_risky = [("slash", 3), ("trailing", 3), ("drive", 2), ("driveless", 2), ("nowhere", 2),
-                        ("main", 1), ("floppy", 1), ("no-drive", 1)]
+                        ("main", 1), ("no-drive", 1)]
         style = self.choose("second", second_benign, second_risky)
         if style == "nowhere":
             second = self.second[:2] + "\\NOWHERE2"
         elif style == "main":
             second = self.main
-        elif style == "floppy":
-            second = "B:" + self.second[2:]
         elif style == "no-drive":
             second = "E:" + self.second[2:]
         else:
