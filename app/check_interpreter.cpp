@@ -1,15 +1,17 @@
 #include "app/check_interpreter.hpp"
 
+#include "app/dos_command.hpp"
 #include "app/dos_rules.hpp"
-#include "io/dos_command.hpp"
+#include "app/locations.hpp"
+#include "io/dos_environment.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
 
 namespace {
 
-// "C:\" and the 64 bytes of a DOS path, with room for a name DOS would cut;
-// a longer folder is one DOS would not take.
-constexpr uint16_t longestFolder = 80;
+// "C:\" and the 64 bytes of a DOS path (each name in it cut to 8.3 as DOS
+// cuts it); a longer folder is one DOS would not take.
+constexpr uint16_t longestFolder = 67;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
 // A drive's current folder as the launch or a CD line has changed it. Four
@@ -23,7 +25,6 @@ struct FollowedDrive {
 constexpr uint8_t followedDrives = 4;
 FollowedDrive changed[followedDrives];
 char drive;
-const DosRules* rules;
 
 // The results of the last look: a folder named (or a drive's, as DOS gave it),
 // and the file found.
@@ -47,13 +48,20 @@ bool append(char* out, uint16_t& length, uint16_t room, TextView text) {
     return true;
 }
 
+// A name as DOS keeps it: eight bytes of name, and of its extension the dot
+// and three bytes ("HALBERDMAIN" is HALBERDM); each a look into the name.
+void cutAsDos(TextView& name, TextView& extension) {
+    if (name.length > 8) name.length = 8;
+    if (extension.length > 4) extension.length = 4;
+}
+
 // The drive's current folder as the hand-over has it at this point: as a
 // change followed here left it, else as DOS has it now, then put in `named`;
 // empty for a drive DOS does not know.
 TextView followedFolder(char letter) {
     FollowedDrive* entry = changedEntry(letter);
     if (entry->letter == letter) return viewOf(entry->folder, entry->length);
-    DriveFolder dos = currentFolderOf(letter);
+    DriveFolder dos = currentFolderOf(letter, stepCheckDriveFolder);
     if (!dos.known) return text("");
     named[0] = letter;
     named[1] = ':';
@@ -62,17 +70,6 @@ TextView followedFolder(char letter) {
     for (uint16_t i = 0; i < dos.folder.length && length < longestFolder; ++i)
         named[length++] = upperCase(dos.folder.bytes[i]);
     return viewOf(named, length);
-}
-
-// A name as DOS keeps it: eight bytes of the name and three of the
-// extension, the rest dropped ("HALBERDMAIN" is HALBERDM), into `into`.
-TextView cutAsDos(TextView name, char* into) {
-    uint16_t dot = 0;
-    while (dot < name.length && name.bytes[dot] != '.') ++dot;
-    uint16_t length = 0;
-    for (uint16_t i = 0; i < dot && i < 8; ++i) into[length++] = name.bytes[i];
-    for (uint16_t i = dot; i < name.length && i < dot + 4; ++i) into[length++] = name.bytes[i];
-    return TextView{into, length};
 }
 
 // The folder a path names, from the current drive and folders, into `named`:
@@ -87,7 +84,6 @@ uint16_t nameFolder(TextView path) {
     TextView base = followedFolder(letter);
     if (base.length == 0) return 0;
     uint16_t length = 3;
-    char cut[12];
     if (at == end || !isPathSeparator(*at)) length = base.length;
     for (uint16_t i = 0; i < length; ++i) named[i] = base.bytes[i];  // `named` itself, when DOS was asked
     while (at != end) {
@@ -106,7 +102,11 @@ uint16_t nameFolder(TextView path) {
         }
         // A byte of `named` beyond the longest folder takes this '\'; the part after it then does not fit.
         if (length > 3) named[length++] = '\\';
-        if (!append(named, length, longestFolder, cutAsDos(TextView{part, size}, cut))) return 0;
+        const char* dot = part;
+        while (dot != partEnd && *dot != '.') ++dot;
+        TextView name{part, static_cast<uint16_t>(dot - part)}, extension{dot, static_cast<uint16_t>(partEnd - dot)};
+        cutAsDos(name, extension);
+        if (!append(named, length, longestFolder, name) || !append(named, length, longestFolder, extension)) return 0;
     }
     return length;
 }
@@ -134,11 +134,10 @@ const char extensions[][5] = {".COM", ".EXE", ".BAT"};
 // has one): program or batch for the first that opens, left in `found`;
 // notFound when none does.
 Ran findIn(TextView folder, const DosPath& name, Location at) {
-    char cut[12];
-    TextView cutName = cutAsDos(name.name, cut);
+    TextView cutName = name.name, ownExtension = name.extension;
+    cutAsDos(cutName, ownExtension);
     for (uint8_t kind = 0; kind < 3; ++kind) {
-        TextView extension = name.extension.length != 0 ? name.extension : TextView{extensions[kind], 4};
-        if (extension.length > 4) extension.length = 4;
+        TextView extension = ownExtension.length != 0 ? ownExtension : TextView{extensions[kind], 4};
         if (!sameName(extension, extensions[kind])) continue;
         if (nameFile(folder, cutName) && append(found, foundLength, longestFile, TextView{extensions[kind], 4}) &&
             probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone)
@@ -179,7 +178,7 @@ LineResult changeFolder(TextView folder, Location at) {
     LineResult result{Ran::nothing, folder};
     uint16_t start = driveOf(folder, '\0') != '\0' ? 2 : 0;
     bool trailing = folder.length > start + 1 && isPathSeparator(folder.bytes[folder.length - 1]);
-    uint16_t length = trailing && rules->refusesTrailingBackslash ? 0 : nameFolder(folder);
+    uint16_t length = trailing && dosRules.refusesTrailingBackslash ? 0 : nameFolder(folder);
     if (length == 0 || !exists(viewOf(named, length), at)) {
         result.ran = Ran::changeFailed;
         return result;
@@ -191,49 +190,23 @@ LineResult changeFolder(TextView folder, Location at) {
     return result;
 }
 
+// Whether DOS finds the file now, as IF EXIST looks: a folder's NUL is the
+// folder itself; a folder, and a name with '/', are not there. Wildcards
+// cannot be matched here: unknown (-1), as ERRORLEVEL and string compares are.
+int8_t fileThere(TextView name, Location at) {
+    uint16_t length = nameFolder(name);
+    for (uint16_t i = 0; i < name.length; ++i) {
+        if (name.bytes[i] == '*' || name.bytes[i] == '?') return -1;
+        if (name.bytes[i] == '/') length = 0;
+    }
+    if (length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL"))
+        return exists(viewOf(named, length > 7 ? length - 4 : 3), at);
+    return length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
+}
+
 }  // namespace
 
-// IF [NOT] EXIST name command: whether DOS finds the file now, a folder's
-// NUL as the folder itself; "IF EXIST C:\HALBERD" (a folder) and a name with
-// '/' are false. Wildcards, ERRORLEVEL and string compares cannot be known
-// before a caller arrives: unknown.
-enum class Condition : uint8_t { holds, fails, unknown };
-TextView restAfter(TextView word, const char* end) {
-    const char* from = word.bytes + word.length;
-    return TextView{from, static_cast<uint16_t>(end - from)};
-}
-Condition conditionOf(TextView tail, TextView& command, Location at) {
-    const char* end = tail.bytes + tail.length;
-    TextView word = firstArgument(tail);
-    bool negated = sameName(word, "NOT");
-    if (negated) word = firstArgument(restAfter(word, end));
-    if (!sameName(word, "EXIST")) return Condition::unknown;
-    TextView name = firstArgument(restAfter(word, end));
-    command = restAfter(name, end);
-    bool there = false;
-    for (uint16_t i = 0; i < name.length; ++i)
-        if (name.bytes[i] == '*' || name.bytes[i] == '?') return Condition::unknown;
-    for (uint16_t i = 0; i < name.length; ++i)
-        if (name.bytes[i] == '/') name.length = 0;
-    DosPath parts = parseDosPath(name);
-    if (parts.name.length != 0) {
-        TextView folder{name.bytes, static_cast<uint16_t>(parts.name.bytes - name.bytes)};
-        uint16_t length = nameFolder(folder.length != 0 ? folder : text("."));
-        if (length != 0 && sameName(parts.name, "NUL") && parts.extension.length == 0) {
-            there = exists(viewOf(named, length), at);
-        } else if (length != 0) {
-            char cut[12];
-            TextView extension = parts.extension.length > 4 ? TextView{parts.extension.bytes, 4} : parts.extension;
-            there = nameFile(viewOf(named, length), cutAsDos(parts.name, cut)) &&
-                    append(found, foundLength, longestFile, extension) &&
-                    probeFile(viewOf(found, foundLength), ProbeAccess::read, at) == errorNone;
-        }
-    }
-    return there != negated ? Condition::holds : Condition::fails;
-}
-
-void startInterpreter(const DosRules& dosRules) {
-    rules = &dosRules;
+void startInterpreter() {
     for (FollowedDrive& entry : changed) entry.letter = '\0';
     drive = currentDriveLetter();
 }
@@ -248,7 +221,7 @@ TextView fileInCurrentFolder(TextView name) {
 bool changeAsTheLaunch(TextView folder, Location at) {
     // A drive alone is that drive's current folder to FreeDOS's kernel; MS-DOS's refuses it.
     bool driveAlone = folder.length == 2 && driveOf(folder, '\0') != '\0';
-    if (driveAlone && rules->refusesDriveAlone) return false;
+    if (driveAlone && dosRules.refusesDriveAlone) return false;
     if (folder.length == 0 || changeFolder(folder, at).ran == Ran::changeFailed) return false;
     drive = named[0];  // the drive of the folder just changed to
     return true;
@@ -256,11 +229,27 @@ bool changeAsTheLaunch(TextView folder, Location at) {
 
 LineResult runLine(TextView line, bool alongPath, Location at) {
     CommandLine command = parseCommandLine(line);
-    // CALL and LH run the command line that follows them.
+    // CALL and LH run the command line that follows them; IF [NOT] EXIST runs
+    // it when the file is there (or not), decided from the disk as it is now.
+    // Any other IF cannot be known before a caller arrives: nothing runs.
     bool called = false;
-    while (command.kind == CommandKind::call || command.kind == CommandKind::loadHigh) {
-        called = called || command.kind == CommandKind::call;
-        command = parseCommandLine(command.tail);
+    bool condition = false, negated = false;
+    for (;; command = parseCommandLine(command.tail)) {
+        if (command.kind == CommandKind::call || (command.kind == CommandKind::loadHigh && dosRules.loadsHigh)) {
+            called = called || command.kind == CommandKind::call;
+        } else if (command.kind == CommandKind::ifLine) {
+            condition = true;
+        } else if (condition && sameName(command.word, "NOT")) {
+            negated = !negated;
+        } else if (condition) {
+            TextView name = command.argument;
+            if (!sameName(command.word, "EXIST") || fileThere(name, at) != !negated) return LineResult{Ran::nothing, {}};
+            const char* after = name.bytes + name.length;
+            command.tail = TextView{after, static_cast<uint16_t>(line.bytes + line.length - after)};
+            condition = negated = false;
+        } else {
+            break;
+        }
     }
     LineResult result{Ran::nothing, command.word};
     switch (command.kind) {
@@ -269,11 +258,6 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             for (uint16_t i = 0; i < command.tail.length; ++i)
                 if (command.tail.bytes[i] == '/') return LineResult{Ran::changeFailed, command.argument};
             return changeFolder(command.argument, at);
-        case CommandKind::ifLine: {
-            TextView then{};
-            if (conditionOf(command.tail, then, at) != Condition::holds) return result;
-            return runLine(then, alongPath, at);
-        }
         case CommandKind::drive: {
             char letter = upperCase(command.word.bytes[0]);
             if (followedFolder(letter).length == 0) {
@@ -284,9 +268,10 @@ LineResult runLine(TextView line, bool alongPath, Location at) {
             return result;
         }
         case CommandKind::goTo: return LineResult{Ran::jump, command.argument};
+        case CommandKind::loadHigh:  // a DOS without it searches it as a program
         case CommandKind::external: {
             // "Line too long. Can not execute command.": nothing runs, the batch file goes on.
-            if (command.tail.length > rules->longestTail) {
+            if (command.tail.length > dosRules.longestTail) {
                 result.ran = Ran::notFound;
                 return result;
             }

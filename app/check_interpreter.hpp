@@ -9,11 +9,9 @@
 #include "fail/error_numbers.hpp"
 #include "io/string_value.hpp"
 
-struct DosRules;
-
 // From the drive and the folders current now, as the hand-over starts, run
-// by the rules of the DOS given.
-void startInterpreter(const DosRules& rules);
+// by the rules of the DOS chosen (app/dos_rules.hpp).
+void startInterpreter();
 
 // "C:\HALBERD": the current drive's current folder at this point, upper-cased
 // as every folder and file this interpreter names, so that two names of one

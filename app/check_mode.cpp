@@ -6,13 +6,13 @@
 // caller gets one line. Nothing is created, changed or deleted, and no
 // directory or drive changes.
 #include "app/check_interpreter.hpp"
+#include "app/dos_command.hpp"
 #include "app/dos_rules.hpp"
 #include "app/launch_script.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
 #include "io/console.hpp"
-#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
 #include "io/limits.hpp"
@@ -73,6 +73,11 @@ static_assert(eachFitsBesideTrap(), "a text for every trap, \"Trap: \" and each 
 
 bool trapFound;
 
+// The kinds of trap reported, one bit each: where the hand-over is followed
+// by the rules of two DOSes, a kind both meet is one line, the first met.
+uint16_t trapsReported;
+static_assert(trapDropFileRefused < 16, "a bit for every kind of trap");
+
 void printLine(TextView first, TextView second) {
     printText(first);
     printText(second);
@@ -80,6 +85,9 @@ void printLine(TextView first, TextView second) {
 }
 
 void reportTrap(Trap trap, TextView name) {
+    uint16_t bit = static_cast<uint16_t>(1u << trap);
+    if ((trapsReported & bit) != 0) return;
+    trapsReported |= bit;
     trapFound = true;
     printText(text("Trap: "));
     const char* trapText = trapTexts;
@@ -109,7 +117,7 @@ void reportTrap(Trap trap, TextView name) {
 }
 
 // Names kept from one line to a later one, each written before it is read.
-constexpr uint16_t longestKept = 96;
+constexpr uint16_t longestKept = 80;  // a folder, '\' and an 8.3 name, as the interpreter names them
 struct Kept {
     uint16_t length;
     char bytes[longestKept];
@@ -128,16 +136,16 @@ struct WayBack {
     bool scriptEnded;    // OUTPOST.BAT ended at a line too long for DOS
     bool programRun;     // the way back has started a program
     bool stopped;        // the way back ends here: round again, or too deep
-    uint8_t batchFiles;  // batch files entered on the way back
+    bool elsewhere;      // a program of the way back has been started away from the start folder
     uint16_t linesRun;   // lines of them run
 };
 WayBack way;
 TextView answer;  // the third answer
-const DosRules* rules;
 
 // A start batch that runs itself, or batch files that run each other, would
-// never end: the walk stops after these.
-constexpr uint8_t mostBatchFiles = 8;
+// never end: the walk stops after these many lines. A batch file run by name
+// takes the place of the one running, on every DOS without a bound; CALLs
+// nest, and the walk follows them this deep.
 constexpr uint8_t mostCallDepth = 4;
 constexpr uint16_t mostLines = 400;
 
@@ -151,16 +159,24 @@ bool inFolder(TextView file, TextView folder) {
 // A program the way back starts, run from the batch file `from` (the program
 // itself for OUTPOST.BAT's own line): OUTPOST sends the caller round again;
 // the file the BBS line started, wherever it lies, is one board's program
-// started for both: the third answer itself starts the second board again, a
-// start batch's line shows the BBS line started the main board's.
+// started for both: a start batch's line starting it in the start folder
+// shows the BBS line started the main board's; anywhere else, the way back
+// starts the second board again.
+// Any other program started away from the start folder is the main board
+// come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
     } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
-        reportTrap(stringsEqual(file, from) ? trapBackToSecond : trapMainBoardProgram, file);
+        // Started where the main board belongs, from a batch file: the main board's.
+        bool mainBoards = !stringsEqual(file, from) && stringsEqual(currentFolder(), here.view());
+        reportTrap(mainBoards ? trapMainBoardProgram : trapBackToSecond, file);
         secondBoard.length = 0;
+    } else if (!way.elsewhere && !stringsEqual(currentFolder(), here.view())) {
+        reportTrap(trapBackElsewhere, currentFolder());
+        way.elsewhere = true;
     }
 }
 
@@ -174,9 +190,9 @@ bool runNextLine(StringValue& line, LineResult& result) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
     line = readLine(onlyChannel, stepCheckStartBatch);
     TextView run = line.view();
-    if (run.length > rules->longestBatchLine) {
-        if (rules->longLineEnds) return false;
-        run.length = rules->longestBatchLine;
+    if (run.length > dosRules.longestBatchLine) {
+        if (dosRules.longLineEnds) return false;
+        run.length = dosRules.longestBatchLine;
         for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);)
             part = readLine(onlyChannel, stepCheckStartBatch).length();
     }
@@ -230,11 +246,10 @@ void followBatch(TextView file) {
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
             ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
             // MS-DOS's "Label not found" ends the CALLers' batch files too.
-            if (ended && rules->missingLabelEndsAll) batch = running;
+            if (ended && dosRules.missingLabelEndsAll) batch = running;
             if (ended) break;
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-            if (++way.batchFiles <= mostBatchFiles && (result.ran == Ran::batch || batch != running + mostCallDepth))
-                break;
+            if (result.ran == Ran::batch || batch != running + mostCallDepth) break;
             way.stopped = true;
         }
         closeAll(stepCheckStartBatch);
@@ -246,7 +261,6 @@ void followBatch(TextView file) {
 void followWayBack(LineResult result) {
     if (result.ran == Ran::program) wayBackProgram(result.name, result.name);
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
-    way.batchFiles = 1;  // the start batch is the first of the batch files followed
     if (batch) followBatch(result.name);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
@@ -269,21 +283,25 @@ void followBoardStart(LineResult result) {
 }
 
 // One line of OUTPOST.BAT, as the launch writes it, gathered piece by piece.
-constexpr uint16_t longestLine = 3 + longestReadValue;  // "CD " and the longest answer
+// One byte more than DOS runs of a line, so that a longer one is seen; its
+// length is counted on beyond what is kept.
+constexpr uint16_t longestLine = 255;
+static_assert(longestLine > 254, "a line longer than any DOS runs whole is seen");
 char scriptLine[longestLine];
 uint16_t scriptLineLength;
 
 void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) {
     if (!lineEnd) {
-        for (uint16_t i = 0; i < piece.length && scriptLineLength < longestLine; ++i)
-            scriptLine[scriptLineLength++] = piece.bytes[i];
+        for (uint16_t i = 0; i < piece.length; ++i, ++scriptLineLength)
+            if (scriptLineLength < longestLine) scriptLine[scriptLineLength] = piece.bytes[i];
         return;
     }
     TextView line{scriptLine, scriptLineLength};
     scriptLineLength = 0;
-    if (line.length > rules->longestBatchLine) {
-        way.scriptEnded = way.scriptEnded || rules->longLineEnds;
-        line.length = rules->longestBatchLine;
+    if (line.length > longestLine) line.length = longestLine;
+    if (line.length > dosRules.longestBatchLine) {
+        way.scriptEnded = way.scriptEnded || dosRules.longLineEnds;
+        line.length = dosRules.longestBatchLine;
     }
     if (way.scriptEnded) {
         if (role == ScriptRole::wayBack) reportTrap(trapNoStartBatch, answer);
@@ -292,15 +310,16 @@ void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) 
     // The script's IF lines look at what the board leaves behind when the
     // caller leaves it (ENDBBS, DOOR.BAT), which no disk holds before.
     if (parseCommandLine(line).kind == CommandKind::ifLine) return;
-    // A CD or drive line of the way back that DOS refuses leaves the folder where it was.
-    if (role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view()))
-        reportTrap(trapBackElsewhere, currentFolder());
+    // A CD or drive line of the way back that DOS refuses leaves the folder where it was:
+    // a trap where the start batch is then not found, or where its board starts.
+    bool away = role == ScriptRole::wayBack && !stringsEqual(currentFolder(), here.view());
     // "outpost" must find OUTPOST.BAT itself, not a program beside it: only its folder counts.
     Location at = role == ScriptRole::wayBack ? stepCheckStartBatch
                   : way.started                ? stepCheckWayBack
                                                : stepCheckSecondBoard;
     LineResult result = runLine(line, role != ScriptRole::restart, at);
     if (role == ScriptRole::boardStart) followBoardStart(result);
+    if (away && result.ran == Ran::notFound) reportTrap(trapBackElsewhere, currentFolder());
     if (role == ScriptRole::wayBack) followWayBack(result);
     if (role == ScriptRole::restart) {
         if (result.ran == Ran::program) reportTrap(trapProgramInBoard, result.name);
@@ -317,8 +336,7 @@ void checkScriptCanBeWritten() {
 }
 
 void checkHandOver(LaunchInputs& inputs) {
-    rules = &rulesOfThisDos();
-    startInterpreter(*rules);
+    startInterpreter();
     secondBoard.length = 0;
     way = WayBack{};
     scriptLineLength = 0;
@@ -344,6 +362,7 @@ void checkHandOver(LaunchInputs& inputs) {
 void runCheckMode() {
     setFailureEnd(endCheckOnRefusal);
     trapFound = false;
+    trapsReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
     if (config != errorNone) {
         reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
@@ -355,11 +374,22 @@ void runCheckMode() {
     printLine(text("Second board: "), inputs.boardDir.view());
     printLine(text("Start batch:  "), inputs.callerBatch.view());
 
-    checkHandOver(inputs);
+    uint8_t kinds = dosKindsToFollow();
+    for (uint8_t kind = freeDosKind; kind <= msDosKind; kind = static_cast<uint8_t>(kind << 1)) {
+        if ((kinds & kind) == 0) continue;
+        useDosRules(static_cast<DosKind>(kind));
+        checkHandOver(inputs);
+    }
 
     // No door.sys is no caller online: nothing to look at. Any other door.sys
     // is read as the launch reads it, and refused where the launch refuses it.
-    if (probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile) != errorFileNotFound) {
+    // One DOS refuses to open (a folder of that name, a file one may not read)
+    // stops the launch with 75 where it opens door.sys.
+    ErrorNumber door = probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile);
+    if (door == errorAccessDenied) {
+        char digits[8];
+        reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, door)});
+    } else if (door != errorFileNotFound) {
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());

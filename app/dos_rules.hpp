@@ -11,9 +11,16 @@ struct DosRules {
     bool longLineEnds;              // a batch line longer than the longest ends its batch file; else it is cut
     uint8_t longestBatchLine;       // the bytes of a batch line run whole
     uint8_t longestTail;            // an external command with a longer tail is not run ("Line too long")
+    bool loadsHigh;                 // LH and LOADHIGH run the command after them; else they are programs to find
 };
 
-// FreeDOS's by its OEM number, MS-DOS 4.00's by its version; on any other,
-// and on Linux where no DOS runs the check, what holds on every DOS: each
-// refusal of either, FreeDOS's line limits.
-const DosRules& rulesOfThisDos();
+// The rules the check follows now, set by useDosRules.
+extern DosRules dosRules;
+
+// The DOSes whose rules the check follows, one after the other: FreeDOS's
+// (by its OEM number), MS-DOS 4.00's (by its version), or, on any other DOS
+// and on Linux where no DOS runs the check, both, so that a trap on either
+// is reported.
+enum DosKind : uint8_t { freeDosKind = 1, msDosKind = 2 };
+uint8_t dosKindsToFollow();
+void useDosRules(DosKind kind);

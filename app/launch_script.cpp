@@ -2,11 +2,11 @@
 // write OUTPOST.BAT there, the script that runs the second board and brings
 // the caller back to the main board: 14 lines when both boards are on the
 // drive current at the start, a line more for each drive change they need.
+#include "app/dos_command.hpp"
 #include "app/launch_script.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
-#include "io/dos_command.hpp"
 #include "io/file_channel.hpp"
 #include "io/text_record.hpp"
 

@@ -52,6 +52,7 @@ enum Step : Location {
     // The check of an installation (/CHECK), which reads OUTPOST.CFG and
     // door.sys with the launch's own steps and locations.
     stepCheckConfig = 800,
+    stepCheckDriveFolder = 805,    // a drive's current folder, asked of DOS wherever the check first needs it
     stepCheckSecondBoard = 810,    // the launch's change, OUTPOST.BAT, the script's lines to "outpost"
     stepCheckReturnCommand = 815,  // the way back's CD line, formed as the launch forms it
     stepCheckWayBack = 820,        // the script's lines after "outpost"

@@ -3,8 +3,6 @@
 #include "fail/run_error.hpp"
 #include "io/dos_file.hpp"
 #include "io/file_channel.hpp"
-#include "io/limits.hpp"
-#include "machine/machine.hpp"
 
 ErrorNumber probeFile(TextView name, ProbeAccess access, Location at) {
     FileResult opened = dosOpen(dosNameOf(name), access == ProbeAccess::read ? FileAccess::read : FileAccess::readWrite);
@@ -14,26 +12,4 @@ ErrorNumber probeFile(TextView name, ProbeAccess access, Location at) {
     if (error == errorFileNotFound || error == errorPathNotFound || error == errorAccessDenied) return error;
     (void)valueOrFail(opened, at);
     return errorNone;
-}
-
-DriveFolder currentFolderOf(char letter) {
-    const char* folder = machine::currentFolder(letter);
-    if (folder == nullptr) return DriveFolder{false, text("")};
-    return DriveFolder{true, textOf(folder)};
-}
-
-TextView commandSearchPath() {
-    machine::SearchPath path = machine::searchPath();
-    return TextView{path.bytes, path.length};
-}
-
-DosIdentity runningDos() {
-    machine::DosVersion version = machine::dosVersion();
-    return DosIdentity{version.major, version.oem};
-}
-
-bool atEndOfText(int16_t number, Location at) {
-    Channel& channel = channelForUse(number, "I", at);
-    if (channel.readIndex >= readBlockBytes) fillReadBuffer(channel, at);
-    return channel.buffer[channel.readIndex] == endMarker;
 }

@@ -1,7 +1,5 @@
-// Looking at an installation without changing it: whether a file is there
-// (opened and closed again, nothing read or written), each drive's current
-// directory, the PATH DOS searches for commands, which DOS it is, and whether an input
-// channel has reached the end of its text.
+// Looking at an installation without changing it: whether a file is there,
+// opened and closed again, nothing read or written.
 #pragma once
 #include <cstdint>
 
@@ -15,25 +13,3 @@ enum class ProbeAccess : uint8_t { read, readWrite };
 // (read-only, a folder, refused) when it does not. Any other failure is
 // reported at `at`.
 ErrorNumber probeFile(TextView name, ProbeAccess access, Location at);
-
-// The drive's current directory from its root, without the drive and the
-// leading '\' (empty at the root), good until the next call; known is false
-// when DOS knows no such drive.
-struct DriveFolder {
-    bool known;
-    TextView folder;
-};
-DriveFolder currentFolderOf(char letter);
-
-TextView commandSearchPath();
-
-// The DOS the program runs on, as its kernel reports it (30h): major version
-// and OEM number, both 0 where no DOS runs it.
-struct DosIdentity {
-    uint8_t major;
-    uint8_t oem;
-};
-DosIdentity runningDos();
-
-// True when the next read of the input channel would find no more data.
-bool atEndOfText(int16_t number, Location at);

@@ -46,7 +46,7 @@ constexpr uint32_t checkRunNeeds = 5 * valueBlock + (3 + longestReadValue + pool
 // 24 KB: every KB it needs is a board with resident programs where it cannot
 // run. Mode R records longer than this and values longer than 255 bytes are
 // error 14 there; no run of the program makes either.
-constexpr uint32_t dosPoolBytes = 4096;
+constexpr uint32_t dosPoolBytes = 3840;
 static_assert(launchRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a launch fits the pool of OUTPOST.COM with its margin");
 static_assert(setupRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a setup fits the pool of OUTPOST.COM with its margin");
 static_assert(checkRunNeeds + dosPoolBytes / 4 <= dosPoolBytes, "a check fits the pool of OUTPOST.COM with its margin");

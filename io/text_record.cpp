@@ -191,3 +191,7 @@ void skipLines(int16_t number, uint16_t lines, Location at) {
     Channel& channel = channelForUse(number, "I", at);
     while (lines-- != 0) (void)takeLine(channel, at);
 }
+
+bool atEndOfText(int16_t number, Location at) {
+    return peekByte(channelForUse(number, "I", at), at) == endOfData;
+}

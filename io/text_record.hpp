@@ -21,3 +21,6 @@ StringValue readLine(int16_t channel, Location at);
 // Passes what that many readLine calls would give, with the same reads and
 // errors, and keeps nothing of it.
 void skipLines(int16_t channel, uint16_t lines, Location at);
+
+// True when the next read of the input channel would find no more data.
+bool atEndOfText(int16_t channel, Location at);

@@ -61,8 +61,9 @@ void selectDrive(char letter);
 
 // The current directory of the drive, 'A'-'Z' (47h): its path from the root,
 // without the drive and the leading '\' ("" at the root), zero-terminated and
-// good until the next call; nullptr when DOS knows no such drive. Nothing changes.
-const char* currentFolder(char letter);
+// good until the next call; nullptr when DOS fails, errorCode then its code
+// (15: DOS knows no such drive). Nothing changes.
+const char* currentFolder(char letter, uint16_t& errorCode);
 
 // The PATH of the program's environment, the folders the command interpreter
 // searches for a command after the current one: the text after "PATH=",

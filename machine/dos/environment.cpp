@@ -25,7 +25,7 @@ uint8_t farByte(uint16_t segment, uint16_t offset) {
 
 }  // namespace
 
-const char* currentFolder(char letter) {
+const char* currentFolder(char letter, uint16_t& errorCode) {
     // SI is not a register of the gate's calls: it is set here, and the gate keeps it.
     uint16_t ax = static_cast<uint16_t>(static_cast<uint8_t>(interrupts::DosFunction::currentFolder) << 8);
     uint16_t dx = static_cast<uint16_t>(letter - 'A' + 1);
@@ -34,6 +34,7 @@ const char* currentFolder(char letter) {
                  : "+a"(ax), "+d"(dx), "=@ccc"(failed)
                  : "S"(interrupts::offsetOf(folderOf47h))
                  : "bx", "cx", "memory");
+    errorCode = ax;
     return failed ? nullptr : folderOf47h;
 }
 

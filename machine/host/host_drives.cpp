@@ -232,7 +232,8 @@ void selectDrive(char letter) {
     if (letter >= 'A' && letter <= 'Z' && !host::driveAt(letter).path.empty()) host::currentDrive = letter;
 }
 
-const char* currentFolder(char letter) {
+const char* currentFolder(char letter, uint16_t& errorCode) {
+    errorCode = 15;  // a drive no OUTPOST_DRIVE_x maps: DOS's "invalid drive"
     if (letter < 'A' || letter > 'Z' || host::driveAt(letter).path.empty()) return nullptr;
     static std::string folder;
     folder.clear();

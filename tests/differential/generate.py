@@ -320,7 +320,7 @@ class Install:
             elif way == "third-unended":
                 self.step("unended", f"{cfg} | {field(first)} | {field(second)} | {field(third)}")
             else:
-                self.step("lf", f"{cfg} | {field(first)} | {field(second)} | {field(third)}")
+                self.step("batlf", f"{cfg} | {field(first)} | {field(second)} | {field(third)}")
 
     # The hand-over batch file: always run in the main board's folder, in several forms.
     def handover(self):
@@ -499,10 +499,10 @@ class Install:
             ends = "crlf"
         if ends != "crlf":
             self.tag(f"ends-{ends}")
-        verb = {"lf": "lf", "unended": "unended"}.get(ends, "bat")
+        verb = {"lf": "batlf", "unended": "unended"}.get(ends, "bat")
         self.step(verb, " | ".join([self.start_batch] + [field(line) for line in lines]))
         for sub, body in self.subs.items():
-            self.step("lf" if ends == "sub-lf" else "bat", " | ".join([sub] + [field(line) for line in body]))
+            self.step("batlf" if ends == "sub-lf" else "bat", " | ".join([sub] + [field(line) for line in body]))
 
     def node_extras(self):
         """A leftover single-node start batch in the node's parent, as boards grown from one node keep."""

@@ -356,8 +356,14 @@ void selectDrive(char letter) {
     if (letter >= 'A' && letter <= 'Z' && state.folders.count(fake::rootKey(letter))) state.drive = letter;
 }
 
-const char* currentFolder(char letter) {
+const char* currentFolder(char letter, uint16_t& errorCode) {
     state.log.push_back(std::string("current folder ") + letter);
+    machine::DosResult result{};
+    errorCode = 15;  // no such drive
+    if (fake::injected("folder", result)) {
+        errorCode = result.errorCode;
+        return nullptr;
+    }
     if (!state.folders.count(fake::rootKey(letter))) return nullptr;
     static std::string folder;
     folder = fake::currentDirectory(letter).substr(3);

@@ -2,11 +2,28 @@
 // command tail: "7" sets the monochrome text mode 7; "F" writes DOS's disk
 // buffers out (disk reset, 0Dh), so the host can read the image once qemu stops;
 // "K" waits for a key at the BIOS (16h) and takes one typed before it began, so
-// the host may type it as soon as it has seen the line before.
+// the host may type it as soon as it has seen the line before; "W" sends "wait"
+// to COM1 and then waits for a key as K does: the host may save the machine
+// there and start it again later on other disks (run.py), so the key is
+// followed by a disk reset, which drops every sector DOS kept of the disks.
 #include "machine/dos/dos_program.hpp"
 #include "machine/dos/interrupts.hpp"
 #include "machine/machine.hpp"
 #include "tests/dosbox/psp.hpp"
+
+namespace {
+
+void waitForKey() { asm volatile("int $0x16" : : "a"(0x0000) : "memory", "cc"); }
+void resetDisks() { asm volatile("int $0x21" : : "a"(0x0D00) : "memory", "cc"); }
+
+void sendWait() {
+    machine::DosResult port = machine::openFile("COM1", machine::Access::write);
+    if (port.failed) return;
+    (void)machine::writeFile(static_cast<uint16_t>(port.value), "wait\r\n", 6);
+    (void)machine::closeFile(static_cast<uint16_t>(port.value));
+}
+
+}  // namespace
 
 extern "C" void dosProgramMain() {
     uint8_t length = pspByte(0x80);
@@ -16,8 +33,13 @@ extern "C" void dosProgramMain() {
             auto mode = interrupts::request(interrupts::VideoFunction::setMode, 0x07);
             interrupts::call(mode);
         }
-        if (letter == 'F') asm volatile("int $0x21" : : "a"(0x0D00) : "memory", "cc");
-        if (letter == 'K') asm volatile("int $0x16" : : "a"(0x0000) : "memory", "cc");
+        if (letter == 'F') resetDisks();
+        if (letter == 'K') waitForKey();
+        if (letter == 'W') {
+            sendWait();
+            waitForKey();
+            resetDisks();
+        }
     }
     machine::exitProgram(0);
 }

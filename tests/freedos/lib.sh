@@ -30,8 +30,13 @@ dos_is() { [ "$DOS" == "$1" ]; }
 source "$(dirname "${BASH_SOURCE[0]}")/../dosboxx/cases.sh"
 FREEDOS_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
-# The qemus of all the real-DOS tests of this build, counted together (run.py).
+# The qemus of all the real-DOS tests of this build, counted together, and
+# the machines booted once for them all (run.py), each DOS's by its floppy
+# and the FDTOOL.COM it waits in.
 export OUTPOST_QEMU_SLOTS=${OUTPOST_QEMU_SLOTS:-$BUILD/qemu-slots}
+export OUTPOST_QEMU_STATES=${OUTPOST_QEMU_STATES:-$BUILD/qemu-states}
+OUTPOST_DOS_ID="$DOS-$(cat "$DOS_IMAGE" "$BUILD/FDTOOL.COM" | sha256sum | cut -c1-16)"
+export OUTPOST_DOS_ID
 
 # Hard disks: 16 MB (32 cylinders of 16 heads and 63 sectors), an MBR and one
 # FAT16 primary partition (type 04h) from sector 63 to the end; no kernel sees
@@ -41,14 +46,18 @@ export OUTPOST_QEMU_SLOTS=${OUTPOST_QEMU_SLOTS:-$BUILD/qemu-slots}
 DISK_OFFSET=$((63 * 512))
 
 # new_freedos_case NAME LINE...: a case whose boot floppy (of the DOS chosen)
-# runs LINEs after reporting "boot" on COM1; prints the case's folder.
+# runs LINEs after reporting "boot" on COM1; prints the case's folder. Its
+# first lines are the same on every floppy: FDTOOL W waits there, where
+# run.py keeps the booted machine to start each case from (the case's own
+# floppy and disks in place, DOS's buffers dropped).
 new_freedos_case() {
   local dir="$WORK/$1"; shift
   mkdir -p "$dir/c"
   cp "$DOS_IMAGE" "$dir/A.IMG"
   chmod u+w "$dir/A.IMG"
-  dos_batch "$dir/AUTOEXEC.BAT" "@ECHO OFF" "ECHO boot> COM1" "$@"
+  dos_batch "$dir/AUTOEXEC.BAT" "@ECHO OFF" "A:\FDTOOL W" "ECHO boot> COM1" "$@"
   mcopy -o -i "$dir/A.IMG" "$dir/AUTOEXEC.BAT" ::/AUTOEXEC.BAT
+  mcopy -o -i "$dir/A.IMG" "$BUILD/FDTOOL.COM" ::/
   echo "$dir"
 }
 

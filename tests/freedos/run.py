@@ -1,18 +1,26 @@
 #!/usr/bin/python3
-"""Runs one case on the FreeDOS boot floppy in qemu-system-i386, headless.
+"""Runs one case on a DOS boot floppy (FreeDOS, MS-DOS) in qemu-system-i386, headless.
 
     run.py CASE [--readonly] [--keys FILE] [--timeout SECONDS]
-           [--snapshot-at WORD] [--no-end-after SECONDS] [--dos freedos|msdos]
+           [--snapshot-at WORD] [--no-end-after SECONDS] [--dos freedos|msdos] [--cold]
 
 CASE holds A.IMG (the boot floppy with the case's AUTOEXEC.BAT) and, when the
 case has hard disks, C.IMG and D.IMG. Each attempt boots copies of them in
 CASE/run/, so a case that fails to boot starts again from the same disks in
-a fresh qemu; three boot failures fail the case. The batch reports through
-COM1 (CASE/run/serial.txt): "boot" first, "ready" where typing may begin, and
-"end" when the case is over and its screen may be read. At "end" the machine
-is stopped and the screen is saved from video memory as CASE/run/SCREEN.DAT
-(SCRDUMP.COM's layout: columns, cursor row and column, cursor shape, 25 rows
-of character and attribute). Every qemu is stopped by its process id.
+a fresh qemu, booted afresh; three boot failures fail the case.
+A DOS boots once for all the cases: its AUTOEXEC.BAT begins with the same
+lines on every floppy, up to FDTOOL W, which sends "wait" on COM1 and waits
+for a key. There the first runner to get there saves the machine (qemu's
+migration into a file of OUTPOST_QEMU_STATES, one for each OUTPOST_DOS_ID
+and set of drives); later cases start from that file with their own floppy
+and disks in the drives, and the key makes FDTOOL drop every sector DOS kept
+(a disk reset) before the batch reads on from the case's own floppy (--cold:
+boot afresh all the same).
+The batch reports through COM1 (CASE/run/serial.txt): "boot" first, "ready"
+where typing may begin, and "end" when the case is over and its screen may
+be read. At "end" the machine is stopped and the screen is saved from video
+memory as CASE/run/SCREEN.DAT (SCRDUMP.COM's layout: columns, cursor row
+and column, cursor shape, 25 rows of character and attribute). Every qemu is stopped by its process id.
 With --snapshot-at, when the line WORD reaches COM1 the machine is halted,
 its disks are copied to CASE/run/WORD.<drive>.IMG and its screen saved as
 CASE/run/WORD.SCREEN.DAT, and it goes on with a Space typed (for a batch
@@ -20,11 +28,11 @@ waiting on a key there). With --no-end-after, a case that shows no "end" is
 watched for the signs of batch files that will not end: the shell's same
 complaint ("Bad command ...") on three rows of the screen, OUTPOST's setup
 waiting for its answers, or the shell's prompt once all batch files ended
-(on MS-DOS, --dos msdos, also its "Label not found", which ends them all).
-At the first sign, or when that many seconds after the snapshot (or the
-boot) have gone by without an end, its screen is saved, CASE/run/NOEND made
-holding the sign seen ("loop", "setup", "prompt", or nothing), and the run
-counts as done.
+(on MS-DOS, --dos msdos, also its "Label not found", which ends them all),
+each seen on two looks in a row, a tenth of a second apart. At the first
+sign, or when that many seconds after the snapshot (or the boot) have gone
+by without an end, its screen is saved, CASE/run/NOEND made holding the
+sign seen ("loop", "setup", "prompt", or nothing), and the run counts as done.
 At most OUTPOST_QEMU_AT_ONCE qemus run at once (by default twice the
 processors this runner may use, at most 6), counted by locks on the files of
 the folder OUTPOST_QEMU_SLOTS (the tests set it in their build folder): a case
@@ -32,7 +40,9 @@ waits for a free one before its boot, and its times start then.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
 """
 import argparse
+import contextlib
 import fcntl
+import hashlib
 import json
 import os
 import re
@@ -46,6 +56,7 @@ import time
 BOOT_SECONDS = 20   # a boot takes about 1.2 s alone; many side by side take longer
 ATTEMPTS = 3
 KEY_SECONDS = 10    # for a key to reach the BIOS keyboard buffer
+LOOK_SECONDS = 0.1  # between looks at the screen of a case that shows no end
 
 
 class BootFailed(Exception):
@@ -236,6 +247,55 @@ def stop(process, pid_file):
     process.wait()
 
 
+def drop_wait_line(path):
+    """COM1 as the case wrote it, from its "boot" on: without the line FDTOOL W
+    sent before it on a machine booted afresh."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read()
+    except FileNotFoundError:
+        return
+    if text.startswith(b"wait\r\n"):
+        with open(path, "wb") as f:
+            f.write(text[len(b"wait\r\n"):])
+
+
+def state_file(command, options):
+    """Where the machine booted as COMMAND boots it is kept, waiting at
+    FDTOOL W: one file for each DOS (OUTPOST_DOS_ID names it and its floppy)
+    and set of drives, in OUTPOST_QEMU_STATES; None without those."""
+    folder, dos = os.environ.get("OUTPOST_QEMU_STATES"), os.environ.get("OUTPOST_DOS_ID")
+    if not folder or not dos:
+        return None
+    drives = [(part.split(",", 1)[1], os.path.getsize(part[5:].split(",", 1)[0]))
+              for part in command if part.startswith("file=")]
+    version = subprocess.run(["qemu-system-i386", "--version"], capture_output=True).stdout
+    key = hashlib.sha256(repr((dos, drives, version)).encode()).hexdigest()[:16]
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, f"{key}.state")
+
+
+def save_machine(qmp, state):
+    """The machine as it is now into STATE, by the one runner that takes its
+    lock first (the others boot on), then on again."""
+    with open(state + ".lock", "a") as lock:
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            return
+        if os.path.exists(state):
+            return
+        partial = f"{state}.{os.getpid()}"
+        qmp.command("migrate", uri=f"exec:cat > {partial}")
+        deadline = time.monotonic() + BOOT_SECONDS
+        while (status := qmp.command("query-migrate").get("status")) != "completed":
+            if status == "failed" or time.monotonic() > deadline:
+                raise CaseFailed(f"saving the booted machine: {status}")
+            time.sleep(0.01)
+        os.rename(partial, state)
+        qmp.command("cont")
+
+
 def attempt(case, run, options, keys):
     if os.path.isdir(run):
         shutil.rmtree(run)
@@ -250,6 +310,10 @@ def attempt(case, run, options, keys):
         readonly = ",readonly=on" if drive == "A" and options.readonly else ""
         index = {"A": 0, "C": 0, "D": 1}[drive]
         command += ["-drive", f"file={run}/{drive}.IMG,if={interface},index={index},format=raw{readonly}"]
+    state = state_file(command, options)
+    restored = state is not None and os.path.exists(state) and not options.cold
+    if restored:
+        command += ["-incoming", f"exec:cat {state}"]
     log = open(f"{run}/qemu.log", "wb")
     # timeout: even a runner that dies leaves no qemu behind for long.
     process = subprocess.Popen(["timeout", "-k", "2", str(BOOT_SECONDS + options.timeout + 10)] + command,
@@ -257,11 +321,32 @@ def attempt(case, run, options, keys):
     scratch = f"{run}/memory.bin"
     try:
         started = time.monotonic()
-        qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
+        if restored:
+            try:
+                qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
+                while qmp.command("query-status")["status"] != "running":
+                    if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
+                        raise BootFailed("it did not run")
+                    time.sleep(0.01)
+            except (BootFailed, CaseFailed, OSError) as failure:
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(state)  # of another qemu, or spoilt
+                raise BootFailed(f"the saved machine did not start: {failure}")
+            type_keys(qmp, [["spc"]], scratch)
+        else:
+            qmp = Qmp(f"{run}/qmp.sock", started + BOOT_SECONDS)
+            while not {b"wait", b"boot"} & set(serial_lines(f"{run}/serial.txt")):
+                if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
+                    raise BootFailed("no boot line on COM1")
+                time.sleep(0.02)
+            if b"wait" in serial_lines(f"{run}/serial.txt"):
+                if state is not None:
+                    save_machine(qmp, state)
+                type_keys(qmp, [["spc"]], scratch)
         while b"boot" not in serial_lines(f"{run}/serial.txt"):
             if time.monotonic() > started + BOOT_SECONDS or process.poll() is not None:
                 raise BootFailed("no boot line on COM1")
-            time.sleep(0.02)
+            time.sleep(0.01)
         booted = time.monotonic()
         deadline = booted + options.timeout
         if keys:
@@ -281,12 +366,16 @@ def attempt(case, run, options, keys):
             type_keys(qmp, [["spc"]], scratch)
         if options.no_end_after:
             deadline = time.monotonic() + options.no_end_after
-            next_look = time.monotonic() + 0.5
+            next_look = time.monotonic() + LOOK_SECONDS
+        seen = None
         while b"end" not in serial_lines(f"{run}/serial.txt"):
             sign = None
             if options.no_end_after and time.monotonic() > next_look and process.poll() is None:
-                sign = sign_of_no_end(qmp, scratch, options.dos)
-                next_look = time.monotonic() + 0.5
+                # A sign counts when two looks in a row see it: a prompt
+                # may flash by between a batch file's lines.
+                sign, seen = seen, sign_of_no_end(qmp, scratch, options.dos)
+                sign = sign if sign == seen else None
+                next_look = time.monotonic() + LOOK_SECONDS
             if options.no_end_after and (sign or time.monotonic() > deadline) and process.poll() is None:
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
                 with open(f"{run}/NOEND", "w") as f:
@@ -303,6 +392,7 @@ def attempt(case, run, options, keys):
     finally:
         stop(process, f"{run}/qemu.pid")
         log.close()
+        drop_wait_line(f"{run}/serial.txt")
 
 
 def take_slot():
@@ -332,6 +422,7 @@ def main():
     parser.add_argument("--snapshot-at")
     parser.add_argument("--no-end-after", type=float)
     parser.add_argument("--dos", choices=["freedos", "msdos"], default="freedos")
+    parser.add_argument("--cold", action="store_true")
     options = parser.parse_args()
     case = os.path.abspath(options.case)
     keys = keys_from(options.keys) if options.keys else []
@@ -343,6 +434,7 @@ def main():
             return 0
         except BootFailed as failure:
             print(f"note: attempt {number} did not boot: {failure}", file=sys.stderr)
+            options.cold = True  # the next attempt boots afresh, whatever failed
         except CaseFailed as failure:
             print(f"case failed: {failure}", file=sys.stderr)
             return 1

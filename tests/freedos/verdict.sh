@@ -10,7 +10,7 @@
 # the disks byte for byte as they were, and the hand-over must do what the
 # table's outcome column says.
 # VERDICT_DOS=msdos (or OUTPOST_DOS) runs them on MS-DOS 4.00, against the
-# table's MS-DOS outcomes and lines.
+# table's MS-DOS outcomes.
 [ -n "${VERDICT_DOS:-}" ] && export OUTPOST_DOS=$VERDICT_DOS
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/verdict_installs.sh"

@@ -63,9 +63,14 @@ crlf_file() {
   printf '%s\r\n' "$@" > "$file"
 }
 
-# stand_in FILE LABEL: a copy of the stand-in board whose records name LABEL.
+# stand_in FILE LABEL: a copy of the stand-in board whose records name LABEL,
+# made once for each label in WORK.
 stand_in() {
   mkdir -p "$(dirname "$1")"
+  [ -f "$WORK/RECBOARD.$2" ] || make_stand_in "$WORK/RECBOARD.$2" "$2"
+  cp "$WORK/RECBOARD.$2" "$1"
+}
+make_stand_in() {
   /usr/bin/python3 - "$BUILD/RECBOARD.COM" "$1" "$2" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
@@ -130,7 +135,7 @@ build_install() {
         fields "$rest"; crlf_file "$(host_path "$dir" "$(cat "$dir/START")")/OUTPOST.CFG" "${FIELDS[@]}" ;;
       bat)  # FILE | LINE ...: a batch file
         fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}" ;;
-      lf)  # FILE | LINE ...: a text file whose lines end in LF alone
+      batlf)  # FILE | LINE ...: a batch file with LF-only line ends
         fields "$rest"; mkdir -p "$(dirname "$(host_path "$dir" "${FIELDS[0]}")")"
         printf '%s\n' "${FIELDS[@]:1}" > "$(host_path "$dir" "${FIELDS[0]}")" ;;
       unended)  # FILE | LINE ...: a text file with CR LF between its lines, none after the last

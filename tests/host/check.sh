@@ -47,7 +47,7 @@ cases=(
   "a read-only OUTPOST.BAT|echo x > \$c/HALBERD2/OUTPOST.BAT; chmod 0444 \$c/HALBERD2/OUTPOST.BAT||1|Trap: OUTPOST.BAT read-only in C:\\HALBERD2"
   "a folder OUTPOST.BAT|mkdir \$c/HALBERD2/OUTPOST.BAT||1|Trap: OUTPOST.BAT is a folder in C:\\HALBERD2"
   "a first answer of the drive alone|config C: C:\\\\HALBERD2 STARTBBS.BAT||1|Trap: way back goes to C:\\HALBERD2"
-  "a drive-less first answer, the board on D:|config \\\\HALBERD D:\\\\HALBERD2 STARTBBS.BAT; mkdir \$d/HALBERD2; echo b > \$d/HALBERD2/BBS.EXE||1|Trap: no folder \\HALBERD"
+  "a drive-less first answer, the board on D:|config \\\\HALBERD D:\\\\HALBERD2 STARTBBS.BAT; mkdir \$d/HALBERD2; echo b > \$d/HALBERD2/BBS.EXE||1|Trap: way back goes to D:\\HALBERD2"
   "a node with the default first answer|mkdir \$c/NODE1 \$c/NODE1B; mv \$c/HALBERD/OUTPOST.CFG \$c/NODE1/; echo b > \$c/NODE1B/BBS.EXE; printf 'C:\\\\HALBERD\\r\\nC:\\\\NODE1B\\r\\nSTARTBBS.BAT\\r\\n' > \$c/NODE1/OUTPOST.CFG; start=NODE1||1|Trap: way back goes to C:\\HALBERD"
   "an empty third answer|config C:\\\\HALBERD C:\\\\HALBERD2 ''||1|Trap: no start batch"
   "the hand-over as third answer|config C:\\\\HALBERD C:\\\\HALBERD2 HANDOVER.BAT||1|Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT"
@@ -71,10 +71,10 @@ for row in "${cases[@]}"; do
   expect_equal "$name: the tree as it was" "$before" "$(tree)"
 done
 
-# A door.sys the launch cannot open is no trap but the launch's own report.
+# A door.sys DOS refuses to open is the trap the launch meets: 75 where it opens door.sys.
 sound_install
 mkdir "$c/HALBERD/DOOR.SYS"
 output=$(cd "$c/HALBERD" && OUTPOST_DRIVE_C="$c" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
-expect_equal "a door.sys that is a folder: status" 75 "$?"
-grep -q "^Error 75  at pgm-ctr: 350" <<< "$output" && pass || fail "a door.sys that is a folder: the report in [$output]"
+expect_equal "a door.sys that is a folder: status" 1 "$?"
+grep -qx "Trap: DOOR.SYS gives error 75" <<< "$output" && pass || fail "a door.sys that is a folder: the trap in [$output]"
 finish

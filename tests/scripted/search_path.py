@@ -31,8 +31,9 @@ CASES = [
 
 
 def install():
-    """The main board C:\\HALBERD, set up and able to start; the second
-    board's folder C:\\HALBERD2 without its BBS program, which is D:\\BOARDS's."""
+    """The main board C:\\HALBERD, set up and able to start with its own
+    BBS.EXE; the second board's folder C:\\HALBERD2 without its BBS program,
+    which is D:\\BOARDS's."""
     disk = Disk("CD")
     disk.add_folder(boards.BOARD_DIR)
     disk.add_folder("D:\\BOARDS")
@@ -43,6 +44,7 @@ def install():
     disk.put_file(boards.MAIN_DIR + "\\HANDOVER.BAT",
                   boards.dos_lines("@ECHO OFF", "OUTPOST", "IF ERRORLEVEL 1 GOTO failed", "OUTPOST.BAT", ":failed",
                                    "STARTBBS.BAT"))
+    disk.put_file(boards.MAIN_DIR + "\\BBS.EXE", b"main board")
     disk.put_file("D:\\BOARDS\\BBS.EXE", b"board")
     return disk
 

@@ -177,6 +177,15 @@ const std::vector<Install> installs = {
     // The permanent shell's EXIT does nothing: the next line runs.
     {"a start batch file with EXIT before the board line", [] { startBatchLines({"EXIT", "BBS"}); }, 0,
      {"No trap found."}},
+    // The launch has changed C:; three more drives changed each keep their own folder.
+    {"a start batch that changes the folders of three more drives and starts the board on one of them",
+     [] {
+         startBatchLines({"@ECHO OFF", "CD D:\\D1", "CD E:\\E1", "CD F:\\F1", "E:BBS"});
+         fake::addFolder("D:\\D1");
+         fake::addFolder("F:\\F1");
+         put("E:\\E1\\BBS.EXE", "main board");
+     },
+     0, {"No trap found."}},
     {"a node of its own, all three answers given for it",
      [] {
          fake::setCurrentDirectory("C:\\NODE1");
@@ -231,11 +240,19 @@ const std::vector<Install> installs = {
          put("D:\\HALBERD2\\BBS.EXE", "board");
      },
      1, {"Trap: way back goes to D:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
-    {"a drive-less first answer, D:\\HALBERD there too",
+    {"a drive-less first answer, D:\\HALBERD there with a start batch that goes back to C:\\HALBERD",
      [] {
          config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
          put("D:\\HALBERD2\\BBS.EXE", "board");
          put("D:\\HALBERD\\STARTBBS.BAT", startBatch);
+     },
+     0, {"No trap found."}},
+    {"a drive-less first answer, D:\\HALBERD there with a start batch that starts a board there",
+     [] {
+         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
+         put("D:\\HALBERD2\\BBS.EXE", "board");
+         put("D:\\HALBERD\\STARTBBS.BAT", dosLines({"BBS"}));
+         put("D:\\HALBERD\\BBS.EXE", "another board");
      },
      1, {"Trap: way back goes to D:\\HALBERD", "Traps found."}},
     {"a node set up with the default first answer",
@@ -347,6 +364,8 @@ const std::vector<Install> installs = {
     {"a start batch file that jumps to no label", [] { startBatchLines({"GOTO nowhere", "BBS"}); }, 1,
      {"Trap: starts no program: STARTBBS.BAT", "Traps found."}},
 
+    {"a folder named DOOR.SYS: DOS refuses to open it, and the launch stops with 75",
+     [] { fake::addFolder("C:\\HALBERD\\DOOR.SYS"); }, 1, {"Trap: DOOR.SYS gives error 75", "Traps found."}},
     {"a door.sys too short", [] { put("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45", 18)); }, 1,
      {"Trap: DOOR.SYS gives error 62", "Traps found."}},
     {"a door.sys value that would change the batch line",
@@ -446,6 +465,21 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
         EXPECT_EQ(outcome.error, c.status) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(outcome.location, c.location) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(fake::openHandles(), 0);
+    }
+}
+
+// DOS failing to give a drive's current folder is no answer about the
+// install: the report with DOS's error, whichever drive it was asked of.
+TEST(CheckMode, AFailedDriveFolderGetsTheReport) {
+    for (int callsBefore : {0, 1}) {  // the start folder's drive, then the second board's
+        soundInstall();
+        fake::setFault({callsBefore, fake::FaultKind::dosCode, 5, "folder"});
+        Outcome outcome = runWholeProgram();
+        EXPECT_TRUE(fake::faultFired()) << callsBefore;
+        EXPECT_EQ(outcome.status, 75) << callsBefore << screenText();
+        EXPECT_EQ(outcome.error, 75) << callsBefore;
+        EXPECT_EQ(outcome.location, 805) << callsBefore;
+        EXPECT_EQ(screenText().find("No trap found."), std::string::npos) << callsBefore;
     }
 }
 

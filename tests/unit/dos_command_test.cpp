@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "io/dos_command.hpp"
+#include "app/dos_command.hpp"
 
 namespace {
 
@@ -73,6 +73,9 @@ TEST(DosCommand, LinesSplitAsTheInterpreterSplitsThem) {
         {"", K::nothing, "", "", ""},
         {" \t@ ", K::nothing, "", "", ""},
         {":end", K::label, "end", "", ""},
+        {":@start", K::label, "@start", "", ""},  // '@' is passed over before the command word alone
+        {"GOTO @start", K::goTo, "GOTO", " @start", "@start"},
+        {"CD @HALBERD", K::changeDir, "CD", " @HALBERD", "@HALBERD"},
         {"  :FAILED here", K::label, "FAILED", "", ""},
         {"C:", K::drive, "C:", "", ""},
         {"d:  ", K::drive, "d:", "  ", ""},

@@ -28,6 +28,7 @@ std::vector<Row> readTable(const std::string& path) {
     EXPECT_TRUE(in.good()) << "the table " << path;
     std::vector<Row> rows;
     std::string line;
+    bool inside = false;  // the steps of an install run up to a blank line
     while (std::getline(in, line)) {
         if (line.rfind("install ", 0) == 0) {
             std::istringstream words(line);
@@ -36,7 +37,10 @@ std::vector<Row> readTable(const std::string& path) {
             words >> verb >> row.name >> row.outcome >> row.msdosOutcome;
             if (row.msdosOutcome.empty()) row.msdosOutcome = row.outcome;
             rows.push_back(row);
-        } else if (line.rfind("  ", 0) == 0 && !rows.empty()) {
+            inside = true;
+        } else if (line.empty() || line[0] != ' ') {
+            inside = false;
+        } else if (inside && line.rfind("  ", 0) == 0) {
             std::string step = line.substr(2);
             std::string verb = step.substr(0, step.find(' '));
             if (verb.rfind("prints", 0) == 0) {
@@ -110,9 +114,12 @@ void build(const Row& row) {
             path = rest;
         } else if (verb == "cfg") {
             put(start + "\\OUTPOST.CFG", lines(fields(rest), 0));
-        } else if (verb == "bat") {
+        } else if (verb == "bat" || verb == "batlf") {
             std::vector<std::string> parts = fields(rest);
-            put(parts[0], lines(parts, 1));
+            std::string text = lines(parts, 1);
+            if (verb == "batlf")
+                for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+            put(parts[0], text);
         } else if (verb == "board") {
             put(rest.substr(0, rest.find(' ')), "board " + rest.substr(rest.find(' ') + 1));
         } else if (verb == "outpost") {

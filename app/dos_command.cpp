@@ -1,4 +1,4 @@
-#include "io/dos_command.hpp"
+#include "app/dos_command.hpp"
 
 namespace {
 
