@@ -15,7 +15,7 @@ source "$(dirname "$0")/../freedos/verdict_installs.sh"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SEED=${SEED:?} COUNT=${COUNT:?}
 read -r -a doses <<< "${DIFFERENTIAL_DOSES:-freedos msdos}"
-# qemus at once, for each DOS in turn.
+# Cases each runner starts at once; run.py bounds the qemus of all of them together.
 AT_ONCE=${DIFFERENTIAL_AT_ONCE:-6}
 
 declare -A title_of=([freedos]=FreeDOS [msdos]=MS-DOS [linux]=Linux)
@@ -49,6 +49,11 @@ for dos in "${doses[@]}"; do
     [ "$rest" == "No trap found." ] && rest=
     outcome[$dos,$name]=$actual status[$dos,$name]=$check traps[$dos,$name]=$rest
   done < <(awk 'NR == FNR { want[$1] = 1; next } ($1 in want) && NF >= 3' <(printf '%s\n' "${names[@]}") "$WORK/$dos.log")
+  # A check that wrote on a disk, or gave its all-clear with another status, is wrong whatever the outcome.
+  while IFS='|' read -r name what; do
+    [ -n "${status[$dos,$name]:-}" ] && status[$dos,$name]=$what
+  done < <(grep -E '^FAIL: [^:]+: (the check changed drive|"No trap found." exactly with status 0)' "$WORK/$dos.log" |
+             sed -E 's/^FAIL: ([^:]+): (.*)$/\1|\2/; s/: expected.*//')
 done
 
 # outpost --check on Linux, in real folders, as tests/host/check_verdict.sh runs it.
