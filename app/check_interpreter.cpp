@@ -6,23 +6,21 @@
 #include "io/dos_environment.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
+#include "io/limits.hpp"
 
 namespace {
 
-// "C:\" and the 64 bytes of a DOS path (each name in it cut to 8.3 as DOS
-// cuts it); a longer folder is one DOS would not take.
-constexpr uint16_t longestFolder = 67;
+constexpr uint16_t longestFolder = checkLongestFolder;
 constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
 
-// A drive's current folder as the launch or a CD line has changed it. Four
-// changed drives are enough for the two boards' and two more; a fifth takes
-// the last entry.
+// A drive's current folder as the launch or a CD line has changed it; one
+// past checkFollowedDrives takes the last entry.
 struct FollowedDrive {
     char letter;  // '\0': free
     uint8_t length;
     char folder[longestFolder];
 };
-constexpr uint8_t followedDrives = 4;
+constexpr uint8_t followedDrives = checkFollowedDrives;
 FollowedDrive changed[followedDrives];
 char drive;
 

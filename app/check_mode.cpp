@@ -136,18 +136,13 @@ struct WayBack {
     bool scriptEnded;    // OUTPOST.BAT ended at a line too long for DOS
     bool programRun;     // the way back has started a program
     bool stopped;        // the way back ends here: round again, or too deep
-    bool elsewhere;      // a program of the way back has been started away from the start folder
     uint16_t linesRun;   // lines of them run
 };
 WayBack way;
 TextView answer;  // the third answer
 
-// A start batch that runs itself, or batch files that run each other, would
-// never end: the walk stops after these many lines. A batch file run by name
-// takes the place of the one running, on every DOS without a bound; CALLs
-// nest, and the walk follows them this deep.
-constexpr uint8_t mostCallDepth = 4;
-constexpr uint16_t mostLines = 400;
+constexpr uint8_t mostCallDepth = checkCallDepth;
+constexpr uint16_t mostLines = checkLines;
 
 bool inFolder(TextView file, TextView folder) {
     DosPath parts = parseDosPath(file);
@@ -166,17 +161,15 @@ bool inFolder(TextView file, TextView folder) {
 // come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
+    bool atHome = stringsEqual(currentFolder(), here.view());
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
         way.stopped = true;
-    } else if (secondBoard.length != 0 && stringsEqual(file, secondBoard.view())) {
+    } else if (stringsEqual(file, secondBoard.view())) {
         // Started where the main board belongs, from a batch file: the main board's.
-        bool mainBoards = !stringsEqual(file, from) && stringsEqual(currentFolder(), here.view());
-        reportTrap(mainBoards ? trapMainBoardProgram : trapBackToSecond, file);
-        secondBoard.length = 0;
-    } else if (!way.elsewhere && !stringsEqual(currentFolder(), here.view())) {
-        reportTrap(trapBackElsewhere, currentFolder());
-        way.elsewhere = true;
+        reportTrap(atHome && !stringsEqual(file, from) ? trapMainBoardProgram : trapBackToSecond, file);
+    } else if (!atHome) {
+        reportTrap(trapBackElsewhere, currentFolder());  // once, as every trap
     }
 }
 
@@ -184,16 +177,19 @@ void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength
 
 // The next line of the batch file on the channel, into `line`, run; false
 // at its end, or at a line too long where the DOS ends the batch file there.
-// Where it cuts one, the rest of the line is passed. A GOTO's label is a
-// look into `line`.
-bool runNextLine(StringValue& line, LineResult& result) {
+// Where it cuts one, the rest of the line is passed. `reads` counts the
+// readLine calls it took, as skipLines and findLabel count a file's lines. A
+// GOTO's label is a look into `line`.
+bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
     if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
     line = readLine(onlyChannel, stepCheckStartBatch);
+    ++reads;
     TextView run = line.view();
     if (run.length > dosRules.longestBatchLine) {
         if (dosRules.longLineEnds) return false;
         run.length = dosRules.longestBatchLine;
-        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);)
+        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);
+             ++reads)
             part = readLine(onlyChannel, stepCheckStartBatch).length();
     }
     result = runLine(run, true, stepCheckStartBatch);
@@ -240,9 +236,8 @@ void followBatch(TextView file) {
         openBatch(batch->name.view());
         skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
         for (;;) {
-            ended = way.stopped || !runNextLine(line, result);
+            ended = way.stopped || !runNextLine(line, result, batch->lines);
             if (ended) break;
-            ++batch->lines;
             if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
             ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
             // MS-DOS's "Label not found" ends the CALLers' batch files too.

@@ -2,8 +2,10 @@
 // no file opened and the directory left as it is: the careful hand-over batch
 // file as the sample HANDOVER.BAT has it, which makes the main board's folder
 // current first and again before it restarts the main board when OUTPOST
-// fails. One text with its line breaks, each at most 40 columns, as short as
-// will do: every byte of it is in OUTPOST.COM.
+// fails; and every exit status: 0, 1 after "Traps found.", 7 and 80 for the
+// start's refusals (too little memory, a CPU before the 386), else the number
+// of the error report shown. One text with its line breaks, each at most 40
+// columns, as short as will do: every byte of it is in OUTPOST.COM.
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
 #include "app/version.hpp"
@@ -24,6 +26,7 @@ void runHelp() {
                      "  STARTBBS.BAT\r"
                      "OUTPOST /CHECK checks the installation.\r"
                      "Set up again: delete OUTPOST.CFG.\r"
-                     "Exit status 0, else the error shown.\r"));
+                     "Status 0, 1 traps found, 7 low memory,\r"
+                     "80 CPU too old, else the error shown.\r"));
     endProgram();
 }

@@ -11,6 +11,20 @@ constexpr uint16_t readBlockBytes = 128;       // one DOS read per block of inpu
 constexpr uint16_t longestRecordLength = 32735;
 constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file
 
+// OUTPOST /CHECK's bounds as it follows the hand-over (app/check_mode.cpp,
+// app/check_interpreter.cpp). A start batch that runs itself, or batch
+// files that run each other, would never end: the walk stops after
+// checkLines lines. A batch file run by name takes the place of the one
+// running, on every DOS without a bound; CALLs nest, each a batch file kept
+// open on the stack, and the walk follows them checkCallDepth deep.
+constexpr uint16_t checkLines = 400;
+constexpr uint8_t checkCallDepth = 4;
+// A folder followed: "C:\" and the 64 bytes of a DOS path, each name in it
+// cut to 8.3 as DOS cuts it; a longer one is a folder DOS would not take.
+constexpr uint16_t checkLongestFolder = 67;
+// Drives whose current folder the hand-over changes: the two boards' and two more.
+constexpr uint8_t checkFollowedDrives = 4;
+
 // The string pool holds every string value and channel entry. Its size is each
 // build's own: the port gives the pool its memory (machine::poolMemory), of one
 // of these two sizes.

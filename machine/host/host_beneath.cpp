@@ -52,6 +52,8 @@ int walkBeneath(char drive, const std::string& path, int flags, mode_t mode) {
         upTo(1);
         return result;
     };
+    // An open's descriptor, or -errno as it failed (read before any close).
+    auto opened = [](int fd) { return fd < 0 ? -errno : fd; };
     int links = 0;
     while (!rest.empty()) {
         std::string name = rest.front();
@@ -66,7 +68,7 @@ int walkBeneath(char drive, const std::string& path, int flags, mode_t mode) {
         struct stat info;
         if (sys.fstatat(folders.back(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (last && errno == ENOENT && (flags & O_CREAT)) {
-                return release(sys.openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+                return release(opened(sys.openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)));
             }
             return release(-errno);
         }
@@ -87,13 +89,13 @@ int walkBeneath(char drive, const std::string& path, int flags, mode_t mode) {
             rest.insert(rest.begin(), inPlace.begin(), inPlace.end());
             continue;
         }
-        int opened = last ? sys.openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
-                          : sys.openat(folders.back(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-        if (opened < 0) return release(-errno);
-        if (last) return release(opened);
-        folders.push_back(opened);
+        int next = last ? sys.openat(folders.back(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
+                        : sys.openat(folders.back(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (next < 0) return release(-errno);
+        if (last) return release(next);
+        folders.push_back(next);
     }
-    return release(sys.openat(folders.back(), ".", flags | O_CLOEXEC, mode));
+    return release(opened(sys.openat(folders.back(), ".", flags | O_CLOEXEC, mode)));
 }
 
 }  // namespace

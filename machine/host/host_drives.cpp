@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/dos_path.hpp"
 #include "machine/host/host.hpp"
@@ -77,15 +78,24 @@ bool openRoot(char letter, const char* folder, const std::string& start, std::st
     drive.folder = sys.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     drive.unread = drive.folder >= 0;
     if (drive.folder < 0 && errno == EACCES) drive.folder = sys.open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    int why = 0;  // the errno of a call that kept the root's path unknown
     if (drive.folder >= 0) {
         drive.path = realPathOf(drive.folder, folder, start);
+        if (drive.path.empty()) why = errno;
     } else {
         char resolved[PATH_MAX];
         struct stat info;
-        if (sys.realpath(folder, resolved) && sys.stat(resolved, &info) == 0 && S_ISDIR(info.st_mode)) drive.path = resolved;
+        if (!sys.realpath(folder, resolved) || sys.stat(resolved, &info) != 0) {
+            why = errno;
+        } else if (S_ISDIR(info.st_mode)) {
+            drive.path = resolved;
+        }
     }
     if (drive.path.empty()) {
-        problem = std::string("OUTPOST_DRIVE_") + letter + " is not a folder: " + folder;
+        std::string name = std::string("OUTPOST_DRIVE_") + letter;
+        bool notThere = why == 0 || why == ENOENT || why == ENOTDIR;
+        problem = notThere ? name + " is not a folder: " + folder
+                           : name + " cannot be reached: " + folder + " (" + strerror(why) + ")";
         return false;
     }
     if (folder[0] == '/') drive.given = folder;
@@ -111,8 +121,39 @@ uint16_t walkFolders(const dospath::Resolved& where, std::size_t keep, std::stri
     return 0;
 }
 
+// A name as DOS takes it before it looks: its name cut to 8 bytes and its
+// extension to 3 (MD C:\HALBERDMAIN makes C:\HALBERDM, which CD C:\HALBERDMAIN
+// then finds), the blanks the cut leaves at its end counting for nothing as
+// the kernels' padded names make them. A name that starts with a dot or a
+// blank, or has a second dot, is left as it stands: DOS finds no such name.
+std::string cutToEightThree(const std::string& part) {
+    if (part.empty() || part[0] == '.' || part[0] == ' ') return part;
+    std::size_t dot = part.find('.');
+    if (dot == std::string::npos) return part.substr(0, 8);
+    if (part.find('.', dot + 1) != std::string::npos) return part;
+    return part.substr(0, std::min<std::size_t>(dot, 8)) + part.substr(dot, 4);
+}
+
+// The path with each name typed in it cut as DOS cuts it; the current
+// directories it is taken from are in the names found on the drive already.
+std::string cutNames(const char* dosPath) {
+    std::string path = dosPath, cut, part;
+    std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    cut = path.substr(0, start);
+    for (std::size_t i = start; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\' && path[i] != '/') {
+            part += path[i];
+            continue;
+        }
+        cut += cutToEightThree(part);
+        if (i < path.size()) cut += path[i];
+        part.clear();
+    }
+    return cut;
+}
+
 dospath::Resolved resolved(const char* dosPath) {
-    dospath::Resolved where = dospath::resolve(dosPath, currentDrive, currentDirs);
+    dospath::Resolved where = dospath::resolve(cutNames(dosPath), currentDrive, currentDirs);
     if (where.ok && driveAt(where.drive).path.empty()) where.ok = false;
     return where;
 }
@@ -149,7 +190,11 @@ bool underRoot(char drive, const std::string& target, std::string& inside) {
 
 bool setUpDrives(std::string& problem) {
     char cwd[PATH_MAX];
-    std::string start = sys.getcwd(cwd, sizeof cwd) ? cwd : "";
+    if (!sys.getcwd(cwd, sizeof cwd)) {
+        problem = std::string("the start folder cannot be known (") + strerror(errno) + ")";
+        return false;
+    }
+    std::string start = cwd;
     bool anySet = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const char* folder = getenv((std::string("OUTPOST_DRIVE_") + letter).c_str());

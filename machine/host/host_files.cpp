@@ -38,16 +38,21 @@ machine::DosResult newHandle(int fd, machine::Access access) {
 }
 
 // Where /proc is not mounted: the entry opened again by its path without
-// blocking, and judged again in case it changed since the probe.
+// blocking, and judged again in case it changed since the probe (no longer a
+// regular file: access denied). A call that fails says why, by its errno.
 machine::DosResult openWithoutProc(const HostFile& file, int flags, machine::Access access) {
     int fd = openBeneath(file.drive, file.path, flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fromErrno(-fd);
+    auto refuse = [fd](machine::DosResult result) {
+        sys.close(fd);
+        return result;
+    };
     struct stat info;
     int status = sys.fcntl(fd, F_GETFL, 0);
-    if (sys.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || sys.fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        sys.close(fd);
-        return failure(5);
-    }
+    if (status < 0) return refuse(fromErrno(errno));
+    if (sys.fstat(fd, &info) != 0) return refuse(fromErrno(errno));
+    if (!S_ISREG(info.st_mode)) return refuse(failure(5));
+    if (sys.fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return refuse(fromErrno(errno));
     return newHandle(fd, access);
 }
 

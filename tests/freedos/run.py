@@ -260,17 +260,18 @@ def drop_wait_line(path):
             f.write(text[len(b"wait\r\n"):])
 
 
-def state_file(command, options):
-    """Where the machine booted as COMMAND boots it is kept, waiting at
-    FDTOOL W: one file for each DOS (OUTPOST_DOS_ID names it and its floppy)
-    and set of drives, in OUTPOST_QEMU_STATES; None without those."""
+def state_file(command, run):
+    """Where the machine COMMAND boots is kept, waiting at FDTOOL W: one file
+    for each DOS (OUTPOST_DOS_ID names it and its floppy), qemu and machine
+    (COMMAND without the case's folder, and the sizes of its disks), in
+    OUTPOST_QEMU_STATES; None without those."""
     folder, dos = os.environ.get("OUTPOST_QEMU_STATES"), os.environ.get("OUTPOST_DOS_ID")
     if not folder or not dos:
         return None
-    drives = [(part.split(",", 1)[1], os.path.getsize(part[5:].split(",", 1)[0]))
-              for part in command if part.startswith("file=")]
-    version = subprocess.run(["qemu-system-i386", "--version"], capture_output=True).stdout
-    key = hashlib.sha256(repr((dos, drives, version)).encode()).hexdigest()[:16]
+    qemu = os.stat(shutil.which(command[0]))
+    machine = [part.replace(run, "") for part in command]
+    disks = [os.path.getsize(part[5:].split(",", 1)[0]) for part in command if part.startswith("file=")]
+    key = hashlib.sha256(repr((dos, qemu.st_size, qemu.st_mtime, machine, disks)).encode()).hexdigest()[:16]
     os.makedirs(folder, exist_ok=True)
     return os.path.join(folder, f"{key}.state")
 
@@ -310,7 +311,7 @@ def attempt(case, run, options, keys):
         readonly = ",readonly=on" if drive == "A" and options.readonly else ""
         index = {"A": 0, "C": 0, "D": 1}[drive]
         command += ["-drive", f"file={run}/{drive}.IMG,if={interface},index={index},format=raw{readonly}"]
-    state = state_file(command, options)
+    state = state_file(command, run)
     restored = state is not None and os.path.exists(state) and not options.cold
     if restored:
         command += ["-incoming", f"exec:cat {state}"]

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "machine/host/host.hpp"
@@ -160,6 +161,32 @@ TEST(Handles, RefuseWhatTheirAccessDoesNotAllow) {
     EXPECT_EQ(bytes, "data");  // nothing written through any of them
 }
 
+// With standard input closed the lowest free descriptor is 0, and a file is
+// opened there like on any other, whatever errno held before the call: it
+// reads back, and once it is closed descriptor 0 is free again.
+TEST(Handles, AFileOpenedOnDescriptorZero) {
+    ASSERT_TRUE(driveSetUp());
+    int input = dup(STDIN_FILENO);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(close(STDIN_FILENO), 0);
+    for (int before : {ENOENT, EAGAIN, EXDEV}) {
+        errno = before;
+        machine::DosResult opened = machine::openFile("C:\\DATA.TXT", machine::Access::read);
+        EXPECT_FALSE(opened.failed) << "errno " << before << " before: " << opened.errorCode;
+        if (opened.failed) continue;
+        auto handle = static_cast<uint16_t>(opened.value);
+        char bytes[8] = {};
+        machine::DosResult read = machine::readFile(handle, bytes, sizeof bytes);
+        EXPECT_FALSE(read.failed);
+        EXPECT_EQ(std::string(bytes, read.value), "data");
+        EXPECT_FALSE(machine::closeFile(handle).failed);
+        EXPECT_EQ(fcntl(STDIN_FILENO, F_GETFD), -1) << "errno " << before << " before: descriptor 0 still open";
+        close(STDIN_FILENO);
+    }
+    ASSERT_EQ(dup2(input, STDIN_FILENO), STDIN_FILENO);
+    close(input);
+}
+
 // Files a run creates are found again by the same run, whatever the length
 // of their names, many in one folder (each was added to the names the run
 // keeps of the folder, which it read before).
@@ -187,6 +214,27 @@ TEST(CreatedFiles, AreFoundAgainInTheSameRun) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(driveFolder + "/BOARD"),
                             std::filesystem::directory_iterator()),
               static_cast<long>(sizeof names / sizeof names[0]));
+}
+
+// A file created under a long name gets the name DOS gives it, each name and
+// extension cut to 8.3 (as FreeDOS and DOSBox make C:\NEWBOARD\MADEFILE.TXT of
+// C:\NEWBOARDLONG\MADEFILELONG.TXTX: tests/dosbox/name_rows.sh), and is found
+// again under the long name and the short one.
+TEST(CreatedFiles, GetTheirNamesCutAsDosCutsThem) {
+    ASSERT_TRUE(driveSetUp());
+    machine::DosResult made = machine::createFile("C:\\BOARD\\MADEFILELONG.TXTX");
+    ASSERT_FALSE(made.failed) << made.errorCode;
+    EXPECT_FALSE(machine::writeFile(static_cast<uint16_t>(made.value), "made", 4).failed);
+    (void)machine::closeFile(static_cast<uint16_t>(made.value));
+    std::ifstream file(driveFolder + "/BOARD/MADEFILE.TXT");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "made");
+    for (const char* name : {"C:\\BOARD\\MADEFILE.TXT", "c:\\board\\madefilelonger.txtx"}) {
+        machine::DosResult opened = machine::openFile(name, machine::Access::read);
+        EXPECT_FALSE(opened.failed) << name << ": " << opened.errorCode;
+        if (!opened.failed) (void)machine::closeFile(static_cast<uint16_t>(opened.value));
+    }
+    std::filesystem::remove(driveFolder + "/BOARD/MADEFILE.TXT");
 }
 
 }  // namespace

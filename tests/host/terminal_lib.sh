@@ -20,7 +20,7 @@ session_script() {
 cd "$run/MAIN"
 $before
 stty -g > "$run/before"
-OUTPOST_DRIVE_C="$run" "$OUTPOST" ${OUTPOST_INPUT:-}
+OUTPOST_DRIVE_C="$run" "$OUTPOST" ${OUTPOST_ARGS:-} ${OUTPOST_INPUT:-}
 echo \$? > "$run/status"
 stty -g > "$run/after"
 # What is left unread: every byte before the terminal's answer to a device

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# OUTPOST /? in DOSBox, also /h and /H: the usage screen with the version,
-# status 0, no file created or changed and the directory as it was; in a
-# folder without OUTPOST.CFG (else setup would wait for keys), in a board
-# folder (else OUTPOST.BAT would be written) and beside an empty config. Any
-# other tail is ignored: a launch as always.
+# OUTPOST /? in DOSBox, also /h and /H: the usage screen, row for row, with
+# the version and every exit status; status 0, no file created or changed
+# and the directory as it was; in a folder without OUTPOST.CFG (else setup
+# would wait for keys), in a board folder (else OUTPOST.BAT would be written)
+# and beside an empty config. Any other tail is ignored: a launch as always.
 source "$(dirname "$0")/../dosbox/lib.sh"
 : "${VERSION:?}"
 
@@ -31,6 +31,12 @@ lines+=("cd \\TAIL" "OUTPOST /V" "$(errorlevel_lines 0 'C:\ELTAIL.TXT')" "cd> C:
 dos_batch "$c/RUN.BAT" "${lines[@]}"
 run_dosbox "$c" RUN.BAT
 
+# The whole screen after cls: the usage, with the careful HANDOVER.BAT and
+# every exit status, and nothing below it.
+usage=$(printf '%s\n' "OUTPOST $VERSION hands a caller to a" "second board and back. HANDOVER.BAT:" \
+  "  @ECHO OFF" "  C:" "  CD \\HALBERD" "  OUTPOST" "  IF ERRORLEVEL 1 GOTO failed" "  OUTPOST.BAT" "  :failed" \
+  "  C:" "  CD \\HALBERD" "  STARTBBS.BAT" "OUTPOST /CHECK checks the installation." "Set up again: delete OUTPOST.CFG." \
+  "Status 0, 1 traps found, 7 low memory," "80 CPU too old, else the error shown."; printf '\n%.0s' $(seq 9); echo '(end)')
 n=0
 for row in "NEW /?" "MAIN /h" "EMPTY /H"; do
   read -r folder switch <<< "$row"; n=$((n + 1))
@@ -38,11 +44,8 @@ for row in "NEW /?" "MAIN /h" "EMPTY /H"; do
   expect_equal "$what: status 0" exact "$(tr -d '\r ' < "$c/EL$n.TXT" 2>/dev/null)"
   expect_equal "$what: the directory as it was" "C:\\$folder" "$(tr -d '\r' < "$c/WHERE$n.TXT" 2>/dev/null)"
   screen_text "$c/D$n/SCREEN.DAT" > "$WORK/screen$n"
-  screen=$(sed -n '5,29p' "$WORK/screen$n" | sed 's/^|//; s/ *|$//')
-  expect_equal "$what: the first line" "OUTPOST $VERSION" "$(echo "$screen" | head -1 | cut -c1-$((8 + ${#VERSION})))"
-  for needed in "^  OUTPOST$" "^  OUTPOST.BAT$" "OUTPOST.CFG" "[Ee]xit status"; do
-    echo "$screen" | grep -q "$needed" && pass || fail "$what: the screen lacks [$needed]: $(echo "$screen" | head -8)"
-  done
+  screen=$(sed -n '5,29p' "$WORK/screen$n" | sed 's/^|//; s/ *|$//'; echo '(end)')
+  expect_equal "$what: the screen, row by row" "$usage" "$screen"
 done
 expect_equal "no file created or changed, in any folder" "$before" "$(snapshot)"
 expect_equal "another tail: status 0" exact "$(tr -d '\r ' < "$c/ELTAIL.TXT" 2>/dev/null)"

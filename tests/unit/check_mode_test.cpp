@@ -71,7 +71,8 @@ struct Install {
 
 // Each row as DOS will run the hand-over: HANDOVER.BAT's OUTPOST changes to
 // the second board's folder, then OUTPOST.BAT runs there line by line, each
-// command searched from the folder current at that line.
+// command searched from the folder current at that line. The installs of the
+// verdict table (tests/unit/verdict_table_test.cpp) are not repeated here.
 const std::vector<Install> installs = {
     {"sound", [] {}, 0,
      {"Main board:   C:\\HALBERD", "Second board: C:\\HALBERD2", "Start batch:  STARTBBS.BAT", "No trap found."}},
@@ -84,35 +85,8 @@ const std::vector<Install> installs = {
          fake::setSearchPath("C:\\DOS;;D:\\BOARDS");
      },
      0, {"No trap found."}},
-    {"the BBS program on the PATH with a trailing backslash",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("D:\\BOARDS\\BBS.COM", "board");
-         fake::setSearchPath("D:\\BOARDS\\");
-     },
-     0, {"No trap found."}},
     {"PATH=. as FreeDOS sets it, the BBS program in the board's folder", [] { fake::setSearchPath("."); }, 0,
      {"No trap found."}},
-    {"a relative PATH entry, found from the second board's folder",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\HALBERD2\\BIN\\BBS.EXE", "board");
-         fake::setSearchPath("BIN");
-     },
-     0, {"No trap found."}},
-    {"a drive-less PATH entry, taken on the second board's drive",
-     [] {
-         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
-         fake::addFolder("D:\\HALBERD2");
-         put("D:\\BOARDS\\BBS.EXE", "board");
-         fake::setSearchPath("\\BOARDS");
-     },
-     0, {"No trap found."}},
-    {"the second board on another drive", [] {
-         config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
-         put("D:\\HALBERD2\\BBS.EXE", "board");
-     },
-     0, {"No trap found."}},
     {"one board program on the PATH for both boards: the way back starts the file the BBS line started",
      [] {
          fake::removeFile("C:\\HALBERD\\BBS.EXE");
@@ -138,16 +112,6 @@ const std::vector<Install> installs = {
          fake::setSearchPath("C:\\UTIL");
      },
      0, {"No trap found."}},
-    {"the third answer with the main board's folder",
-     [] { config("C:\\HALBERD", "C:\\HALBERD2", "C:\\HALBERD\\STARTBBS.BAT"); }, 0, {"No trap found."}},
-    {"the third answer in a folder of its own",
-     [] {
-         config("C:\\HALBERD", "C:\\HALBERD2", "C:\\BIN\\STARTBBS.BAT");
-         put("C:\\BIN\\STARTBBS.BAT", startBatch);
-     },
-     0, {"No trap found."}},
-    {"the third answer CALLed", [] { config("C:\\HALBERD", "C:\\HALBERD2", "CALL STARTBBS.BAT"); }, 0,
-     {"No trap found."}},
     {"a start batch that CALLs another, then starts the board",
      [] {
          startBatchLines({"@ECHO OFF", "CALL SETUP", "CD \\HALBERD", "BBS"});
@@ -174,9 +138,6 @@ const std::vector<Install> installs = {
      [] { startBatchLines({"@ECHO OFF", "BBS", "IF ERRORLEVEL 5 HANDOVER"}); }, 0, {"No trap found."}},
     {"a start batch file that runs OUTPOST.BAT, not OUTPOST",
      [] { startBatchLines({"ECHO OFF", "OUTPOST.BAT", "OUTPOSTS", "BBS"}); }, 0, {"No trap found."}},
-    // The permanent shell's EXIT does nothing: the next line runs.
-    {"a start batch file with EXIT before the board line", [] { startBatchLines({"EXIT", "BBS"}); }, 0,
-     {"No trap found."}},
     // The launch has changed C:; three more drives changed each keep their own folder.
     {"a start batch that changes the folders of three more drives and starts the board on one of them",
      [] {
@@ -213,33 +174,9 @@ const std::vector<Install> installs = {
      },
      1, {"Trap: no folder C:", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Trap: no start batch STARTBBS.BAT",
          "Traps found."}},
-    {"a second answer of the main board's drive alone",
-     [] { config("C:\\HALBERD", "C:", "STARTBBS.BAT"); }, 1,
-     {"Trap: no folder C:", "Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE",
-      "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
     {"the main board's folder missing: the way back's CD fails and leaves the board's folder current",
      [] { config("C:\\GONE", "C:\\HALBERD2", "STARTBBS.BAT"); }, 1,
      {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
-    {"a first answer of the drive alone: CD C: moves nowhere", [] { config("C:", "C:\\HALBERD2", "STARTBBS.BAT"); },
-     1, {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
-    {"a first answer of the root, PATH=.",
-     [] {
-         config("C:\\", "C:\\HALBERD2", "STARTBBS.BAT");
-         fake::setSearchPath(".");
-     },
-     1, {"Trap: way back goes to C:\\", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
-    {"a first answer of the second board's folder, PATH=.",
-     [] {
-         config("C:\\HALBERD2", "C:\\HALBERD2", "STARTBBS.BAT");
-         fake::setSearchPath(".");
-     },
-     1, {"Trap: way back goes to C:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
-    {"a drive-less first answer, the second board on D:",
-     [] {
-         config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
-         put("D:\\HALBERD2\\BBS.EXE", "board");
-     },
-     1, {"Trap: way back goes to D:\\HALBERD2", "Trap: no start batch STARTBBS.BAT", "Traps found."}},
     {"a drive-less first answer, D:\\HALBERD there with a start batch that goes back to C:\\HALBERD",
      [] {
          config("\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
@@ -265,19 +202,6 @@ const std::vector<Install> installs = {
      1, {"Trap: way back goes to C:\\HALBERD", "Traps found."}},
     {"no BBS program anywhere", [] { fake::removeFile("C:\\HALBERD2\\BBS.EXE"); }, 1,
      {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
-    {"no BBS program in the board's folder, PATH=.",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         fake::setSearchPath(".");
-     },
-     1, {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
-    {"a relative PATH entry that only the main board's folder has",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\HALBERD\\BBS2\\BBS.EXE", "board");
-         fake::setSearchPath("BBS2");
-     },
-     1, {"Trap: no BBS program for C:\\HALBERD2", "Traps found."}},
     {"a drive-less PATH entry that only the start drive has",
      [] {
          config("C:\\HALBERD", "D:\\HALBERD2", "STARTBBS.BAT");
@@ -286,24 +210,6 @@ const std::vector<Install> installs = {
          fake::setSearchPath("\\BOARDS");
      },
      1, {"Trap: no BBS program for D:\\HALBERD2", "Traps found."}},
-    {"the main board's folder first on the PATH",
-     [] {
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\BOARDS\\BBS.EXE", "board");
-         fake::setSearchPath("C:\\HALBERD;C:\\BOARDS");
-     },
-     1, {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Traps found."}},
-    {"the second answer the main board's folder",
-     [] { config("C:\\HALBERD", "C:\\HALBERD", "STARTBBS.BAT"); }, 1,
-     {"Trap: BBS is the main board's: C:\\HALBERD\\BBS.EXE", "Trap: in the board: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
-    {"a third answer that DOS finds as the second board's program",
-     [] {
-         config("C:\\HALBERD", "C:\\HALBERD2", "BBS.COM");
-         fake::removeFile("C:\\HALBERD2\\BBS.EXE");
-         put("C:\\HALBERD2\\BBS.COM", "board");
-         fake::setSearchPath("C:\\HALBERD2");
-     },
-     1, {"Trap: way back runs 2nd board: C:\\HALBERD2\\BBS.COM", "Traps found."}},
     {"BBS.BAT in the board's folder",
      [] {
          fake::removeFile("C:\\HALBERD2\\BBS.EXE");
@@ -320,21 +226,10 @@ const std::vector<Install> installs = {
          fake::setSearchPath("C:\\UTIL;C:\\BOARDS");
      },
      1, {"Trap: runs first: C:\\UTIL\\BBS.BAT", "Traps found."}},
-    {"OUTPOST.COM in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.COM", "program"); }, 1,
-     {"Trap: in the board: C:\\HALBERD2\\OUTPOST.COM", "Traps found."}},
     {"OUTPOST.EXE in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.EXE", "program"); }, 1,
      {"Trap: in the board: C:\\HALBERD2\\OUTPOST.EXE", "Traps found."}},
-    {"a read-only OUTPOST.BAT in the board's folder", [] { put("C:\\HALBERD2\\OUTPOST.BAT", "old", true); }, 1,
-     {"Trap: OUTPOST.BAT read-only in C:\\HALBERD2", "Traps found."}},
-    {"a folder named OUTPOST.BAT in the board's folder", [] { fake::addFolder("C:\\HALBERD2\\OUTPOST.BAT"); }, 1,
-     {"Trap: OUTPOST.BAT is a folder in C:\\HALBERD2", "Traps found."}},
-    {"an empty third answer", [] { config("C:\\HALBERD", "C:\\HALBERD2", ""); }, 1,
-     {"Start batch:", "Trap: no start batch", "Traps found."}},
     {"a third answer not in the main board's folder", [] { config("C:\\HALBERD", "C:\\HALBERD2", "GO.BAT"); }, 1,
      {"Trap: no start batch GO.BAT", "Traps found."}},
-    {"a third answer that is the hand-over batch file",
-     [] { config("C:\\HALBERD", "C:\\HALBERD2", "HANDOVER.BAT"); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT", "Traps found."}},
     {"a third answer that runs OUTPOST itself", [] { config("C:\\HALBERD", "C:\\HALBERD2", "outpost"); }, 1,
      {"Trap: runs OUTPOST: C:\\HALBERD\\OUTPOST.COM", "Traps found."}},
     {"a start batch file that runs OUTPOST by its path on a later line",
@@ -342,12 +237,6 @@ const std::vector<Install> installs = {
      {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
     {"a start batch file that runs @outpost", [] { startBatchLines({"ECHO OFF", "@outpost", "BBS"}); }, 1,
      {"Trap: runs OUTPOST: C:\\HALBERD\\STARTBBS.BAT", "Traps found."}},
-    {"a start batch file that runs the hand-over batch by name",
-     [] { startBatchLines({"@ECHO OFF", "HANDOVER.BAT", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT", "Traps found."}},
-    {"a start batch file that CALLs the hand-over batch",
-     [] { startBatchLines({"@ECHO OFF", "CALL HANDOVER", "BBS"}); }, 1,
-     {"Trap: runs OUTPOST: C:\\HALBERD\\HANDOVER.BAT", "Traps found."}},
     {"a start batch file that runs a batch file that runs OUTPOST",
      [] {
          startBatchLines({"@ECHO OFF", "CALL GO", "BBS"});
@@ -466,6 +355,20 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
         EXPECT_EQ(outcome.location, c.location) << c.kinds << " " << c.callsBefore;
         EXPECT_EQ(fake::openHandles(), 0);
     }
+}
+
+// MS-DOS cuts a long line and reads on after it: a CALL on the next line
+// runs once, and the CALLer goes on after it, however many reads the long
+// line took.
+TEST(CheckMode, ALineCutByMsDosCountsAsOneLineOfItsFile) {
+    soundInstall();
+    fake::setDosVersion(4, 0, 0);
+    startBatchLines({"@ECHO OFF", "REM " + std::string(296, 'x'), "CALL PREP", "BBS"});
+    put("C:\\HALBERD\\PREP.BAT", dosLines({"ECHO prep"}));
+    EXPECT_EQ(runWholeProgram().status, 0) << screenText();
+    int prepOpens = 0;
+    for (const std::string& call : fake::calls()) prepOpens += call == "open C:\\HALBERD\\PREP.BAT r";
+    EXPECT_EQ(prepOpens, 2);  // found by the CALL's search, then read
 }
 
 // DOS failing to give a drive's current folder is no answer about the

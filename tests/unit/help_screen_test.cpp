@@ -1,5 +1,8 @@
 // OUTPOST /? : the usage screen and nothing else, while any other command tail
 // leaves the run as it would be without one.
+#include <string>
+#include <vector>
+
 #include "app/version.hpp"
 #include "tests/unit/harness.hpp"
 
@@ -11,6 +14,29 @@ bool anyFileCall() {
             if (call.rfind(kind, 0) == 0) return true;
     return false;
 }
+
+// The usage screen row by row: the careful form line for line as the sample
+// HANDOVER.BAT's working lines, and every status the program ends with.
+const std::vector<std::string> usageRows = {
+    "OUTPOST " OUTPOST_VERSION " hands a caller to a",
+    "second board and back. HANDOVER.BAT:",
+    "  @ECHO OFF",
+    "  C:",
+    "  CD \\HALBERD",
+    "  OUTPOST",
+    "  IF ERRORLEVEL 1 GOTO failed",
+    "  OUTPOST.BAT",
+    "  :failed",
+    "  C:",
+    "  CD \\HALBERD",
+    "  STARTBBS.BAT",
+    "OUTPOST /CHECK checks the installation.",
+    "Set up again: delete OUTPOST.CFG.",
+    "Status 0, 1 traps found, 7 low memory,",
+    "80 CPU too old, else the error shown.",
+};
+
+std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(std::string(" \0", 2)) + 1); }
 
 TEST(HelpScreen, SlashQuestionMarkShowsTheUsageAndTouchesNoFile) {
     for (const char* tail : {" /?", " /h", " /H", "/?", "  /?  ", "\t/? anything after", " /?\t", " /h\tx"}) {
@@ -25,20 +51,26 @@ TEST(HelpScreen, SlashQuestionMarkShowsTheUsageAndTouchesNoFile) {
         EXPECT_EQ(fake::allFiles().size(), before.size()) << tail;
         EXPECT_EQ(fake::fileBytes("C:\\HALBERD\\OUTPOST.CFG"), boards::standardConfig) << tail;
         EXPECT_EQ(fake::currentDirectory('C'), "C:\\HALBERD") << tail;
-        EXPECT_EQ(fake::screenRow(3).substr(0, 8 + sizeof OUTPOST_VERSION - 1), "OUTPOST " OUTPOST_VERSION) << tail;
-        std::string screen;
-        for (int row = 0; row < 25; ++row) {
-            std::string line = fake::screenRow(row);
-            screen += line.substr(0, line.find_last_not_of(std::string(" \0", 2)) + 1) + "\n";
-        }
-        // The careful form, line for line as the sample HANDOVER.BAT's working lines.
-        const char* careful = "HANDOVER.BAT:\n  @ECHO OFF\n  C:\n  CD \\HALBERD\n  OUTPOST\n  IF ERRORLEVEL 1 GOTO failed\n"
-                              "  OUTPOST.BAT\n  :failed\n  C:\n  CD \\HALBERD\n  STARTBBS.BAT\nOUTPOST /CHECK";
-        for (const char* needed : {careful, "delete OUTPOST.CFG", "Exit status"})
-            EXPECT_NE(screen.find(needed), std::string::npos) << tail << ": " << needed;
+        for (size_t row = 0; row < usageRows.size(); ++row)
+            EXPECT_EQ(trimmed(fake::screenRow(3 + static_cast<int>(row))), usageRows[row]) << tail << ", row " << row;
+        EXPECT_EQ(fake::cursorRow(), 3 + static_cast<int>(usageRows.size())) << tail;
+        EXPECT_EQ(trimmed(fake::screenRow(3 + static_cast<int>(usageRows.size()))), "") << tail;
         EXPECT_FALSE(fake::criticalHandlerInstalled()) << tail;
         EXPECT_EQ(fake::cursorShape(), 0x0607) << tail;
     }
+}
+
+// In 40 columns no line wraps, and from the top row the whole text stays on
+// the one screen of 25 rows.
+TEST(HelpScreen, TheUsageFitsOneScreenOfFortyColumns) {
+    boards::standardBoard();
+    fake::setDisplay(40, 0, 0);
+    fake::setCommandTail(" /?");
+    EXPECT_EQ(runWholeProgram().status, 0);
+    for (size_t row = 0; row < usageRows.size(); ++row)
+        EXPECT_EQ(trimmed(fake::screenRow(static_cast<int>(row))), usageRows[row]) << "row " << row;
+    EXPECT_EQ(fake::cursorRow(), static_cast<int>(usageRows.size()));
+    EXPECT_LT(usageRows.size(), 25u);
 }
 
 TEST(HelpScreen, AnyOtherTailIsIgnored) {
