@@ -11,7 +11,7 @@ when the rows run, never a guess of this script.
 Each install is the manual's (one node, or a node of the two-node layout) changed along
 these dimensions, most of them in ways that work and a few in ways that may not: the
 three setup answers and their spellings; the folders, on C: and D:; OUTPOST.CFG's bytes;
-where the second board's program is and what else is on the PATH; the PATH's forms; the
+where the second board's program and OUTPOST.COM are and what else is on the PATH; the PATH's forms; the
 hand-over batch file's form; and the main board's start batch as sysops write it (drive
 and CD lines, labels and loops, IF lines, CALLed and chained batch files, EXIT, GOTO,
 long lines, its line ends, the board line's forms).
@@ -155,6 +155,12 @@ class Install:
     # The second board's program, and what else the BBS line may find.
     def programs(self):
         rng, second = self.rng, self.second
+        if rng.random() < 0.12:
+            # OUTPOST.COM kept along the PATH, as the FreeDOS package installs it (manual section 9).
+            self.step("rm", f"{self.main}\\OUTPOST.COM")
+            self.step("outpost", "C:\\BIN")
+            self.path_needs.append(rng.choice(["C:\\BIN", "c:\\bin"]))
+            self.tag("outpost-on-path")
         drive = second[:2]
         benign = [("here", 10), ("exe", 2), ("on-path", 3), ("sub-relative", 1)]
         risky = [("bbs-bat", 2), ("outpost-there", 2), ("none", 2), ("path-main-first", 2),
