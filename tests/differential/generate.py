@@ -494,7 +494,9 @@ class Install:
         lines = self.flow(move, board)
         if "line" in self.edgy and not long_board:
             # Before the line that starts the board (or the batch file that does).
-            last = max(at for at, line in enumerate(lines) if line == board or line.startswith("RUNBBS"))
+            hands_on = ("RUNBBS", "STEP1", "CALL LEVEL1")
+            last = max([at for at, line in enumerate(lines) if line == board or line.startswith(hands_on)],
+                       default=len(lines) - 1)
             lines.insert(self.rng.randint(1 if lines[0].startswith("@") else 0, last), self.long_rem())
         return lines
 
