@@ -11,10 +11,10 @@ when the rows run, never a guess of this script.
 Each install is the manual's (one node, or a node of the two-node layout) changed along
 these dimensions, most of them in ways that work and a few in ways that may not: the
 three setup answers and their spellings; the folders, on C: and D:; OUTPOST.CFG's bytes;
-where the second board's program and OUTPOST.COM are and what else is on the PATH; the PATH's forms; the
-hand-over batch file's form; and the main board's start batch as sysops write it (drive
-and CD lines, labels and loops, IF lines, CALLed and chained batch files, EXIT, GOTO,
-long lines, its line ends, the board line's forms).
+where the second board's program and OUTPOST.COM are, and what else is on the PATH; the
+PATH's forms; the hand-over batch file's form; and the main board's start batch as
+sysops write it (drive and CD lines, labels and loops, IF lines, CALLed and chained batch
+files, EXIT, GOTO, long lines, its line ends, the board line's forms).
 
 Left out, because the check cannot know them by design and a trap there says nothing:
 IF ERRORLEVEL and string compares whose two ways end differently, PATH lines inside the
@@ -47,10 +47,6 @@ def pick(rng, weighted):
         if at < 0:
             return value
     return weighted[-1][0]
-
-
-def parent(path):
-    return path.rsplit("\\", 1)[0] if path.count("\\") > 1 else path[:3]
 
 
 def longer(path):
@@ -104,7 +100,6 @@ class Install:
         self.edgy = edgy
         self.steps = []
         self.tags = []
-        self.path = []          # PATH entries, in order
         self.path_needs = []    # entries the install's programs need, put among the others
         self.subs = {}          # extra batch files of the start batch: DOS path -> lines
 
