@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# OUTPOST /CHECK on FreeDOS, started in the main board's folder on C: as the
-# hand-over batch file would, with FreeDOS's own environment (PATH=.): each
+# OUTPOST /CHECK on the real DOS (FreeDOS or MS-DOS), started in the main
+# board's folder on C: as the hand-over batch file would, with the DOS's own
+# environment (FreeDOS: PATH=.; MS-DOS: PATH= empty): each
 # install below gives its status and, on the real screen, its last line or
 # its trap line, and the disk is the same, byte for byte, after it. The
 # main board C:\MAIN has OUTPOST.COM and a BBS.COM of its own; the second

@@ -1,5 +1,6 @@
 # Shared by the real-DOS tests: cases on a DOS boot floppy, run by run.py in
-# qemu, each in a qemu of its own, all cases of a script at once.
+# qemu, each in a qemu of its own, all cases of a script started at once
+# (run.py lets at most six qemus run at a time).
 # OUTPOST_DOS chooses the DOS: freedos (the default) or msdos.
 #   freedos: the floppy named by OUTPOST_FREEDOS_IMAGE. Without it the script
 #            exits 77, which ctest reports as skipped; with
@@ -20,7 +21,7 @@ case $DOS in
     fi ;;
   msdos)
     DOS_NAME=MS-DOS
-    DOS_IMAGE=${OUTPOST_MSDOS_IMAGE:-$(dirname "${BASH_SOURCE[0]}")/../fixtures/msdos/MSDOS400.IMG}
+    DOS_IMAGE=${OUTPOST_MSDOS_IMAGE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures/msdos" && pwd)/MSDOS400.IMG}
     [ -f "$DOS_IMAGE" ] || { echo "FAIL: no MS-DOS boot floppy at $DOS_IMAGE"; exit 1; } ;;
   *) echo "FAIL: OUTPOST_DOS=$DOS: freedos or msdos"; exit 1 ;;
 esac
