@@ -345,9 +345,10 @@ class Install:
         folder, name = program.rsplit("\\", 1)
         stem, ext = name.split(".")
         if folder == main:
-            forms = [(stem, 10), (stem.lower(), 2), (name, 2), (program, 2), (f"CALL {stem}", 1)]
+            forms = [(stem, 10), (stem.lower(), 2), (name, 2), (program, 2), (f"CALL {stem}", 1), (f"@{stem}", 1)]
         else:
-            forms = [(f"{folder}\\{stem}", 10), (program, 2), (f"..\\{stem}", 2), (f"{folder.lower()}\\{stem.lower()}", 1)]
+            forms = [(f"{folder}\\{stem}", 10), (program, 2), (f"..\\{stem}", 2), (f"{folder.lower()}\\{stem.lower()}", 1),
+                     (f"@{folder}\\{stem}", 1)]
         risky = [(f"LH {forms[0][0]}", 3), (f"LOADHIGH {forms[0][0]}", 1),
                  (forms[0][0].replace(stem, f"{stem}.{'EXE' if ext == 'COM' else 'COM'}"), 2)]
         line = self.choose("board", forms, risky)
@@ -424,8 +425,11 @@ class Install:
             self.tag(shape)
         before, after = [], []
         if shape == "loop":
-            return head + [":START"] + move + [board, "IF ERRORLEVEL 99 GOTO EVENT", "IF ERRORLEVEL 1 GOTO END",
-                                               "GOTO START", ":EVENT", "REM nightly event here", "GOTO START", ":END"]
+            # Labels as sysops type them: any case, GOTO with or without its colon.
+            top, back = pick(rng, [((":START", "GOTO START"), 4), ((":start", "goto START"), 1),
+                                   ((":Start", "GOTO :START"), 1)])
+            return head + [top] + move + [board, "IF ERRORLEVEL 99 GOTO EVENT", "IF ERRORLEVEL 1 GOTO END",
+                                          back, ":EVENT", "REM nightly event here", back, ":END"]
         if shape == "errorlevel-after":
             after = ["IF ERRORLEVEL 1 GOTO END", "GOTO DONE", ":END", "ECHO board ended with an error", ":DONE"]
         elif shape == "if-converge":
@@ -493,6 +497,9 @@ class Install:
             last = max([at for at, line in enumerate(lines) if line == board or line.startswith(hands_on)],
                        default=len(lines) - 1)
             lines.insert(self.rng.randint(1 if lines[0].startswith("@") else 0, last), self.long_rem())
+        # Blank lines between the others, as editors leave them.
+        if self.rng.random() < 0.15:
+            lines.insert(self.rng.randint(1, len(lines)), "")
         return lines
 
     def write_start_batch(self):
