@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz deps build built clean mutants
+.PHONY: run test bench fuzz deps build built clean mutants differential
 
 # What building and testing need, from Debian's packages: the commands below
 # but build install it first; build alone only builds.
@@ -39,6 +39,15 @@ bench: built
 
 fuzz: built
 	@scripts/fuzz.sh $(BUILD) 300
+
+# COUNT installs drawn from SEED, each checked with OUTPOST /CHECK and handed
+# over for real on FreeDOS and MS-DOS, and checked by outpost --check on Linux;
+# every disagreement printed with its install (ONLY=PATTERN: the drawn
+# installs whose names match, to run one again).
+SEED ?= 1
+COUNT ?= 60
+differential: built
+	@BUILD=$(abspath $(BUILD)) SEED=$(SEED) COUNT=$(COUNT) DIFFERENTIAL_ONLY="$(ONLY)" bash tests/differential/differential.sh
 
 # A seeded sample of one-line changes to the product code, each built and
 # tested in scratch copies side by side (MUTANTS, SEED, WORKERS, COMMIT).

@@ -138,6 +138,9 @@ build_install() {
       batlf)  # FILE | LINE ...: a batch file with LF-only line ends
         fields "$rest"; mkdir -p "$(dirname "$(host_path "$dir" "${FIELDS[0]}")")"
         printf '%s\n' "${FIELDS[@]:1}" > "$(host_path "$dir" "${FIELDS[0]}")" ;;
+      unended)  # FILE | LINE ...: a text file with CR LF between its lines, none after the last
+        fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}"
+        truncate -s -2 "$(host_path "$dir" "${FIELDS[0]}")" ;;
       board)  # FILE LABEL: a stand-in board program
         read -r file label <<< "$rest"; stand_in "$(host_path "$dir" "$file")" "$label" ;;
       rm) rm -f "$(host_path "$dir" "$rest")" ;;
