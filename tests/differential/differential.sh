@@ -58,17 +58,11 @@ done
 
 # outpost --check on Linux, in real folders, as tests/host/check_verdict.sh runs it.
 for name in "${names[@]}"; do
-  dir="$WORK/linux/$name"
-  build_install "$dir" "$name" > /dev/null 2>&1 || continue
-  while read -r file; do chmod 0444 "$(host_path "$dir" "$file")"; done < "$dir/READONLY"
-  drives=(OUTPOST_DRIVE_C="$dir/c")
-  [ -d "$dir/d" ] && drives+=(OUTPOST_DRIVE_D="$dir/d")
-  before=$(tree_state "$dir")
-  output=$(cd "$(host_path "$dir" "$(cat "$dir/START")")" &&
-    env "${drives[@]}" OUTPOST_PATH="$(cat "$dir/PATH")" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
-  status[linux,$name]=$?
+  linux_check "$WORK/linux/$name" "$name" > /dev/null 2>&1 || continue
+  output=$CHECK_OUTPUT
+  status[linux,$name]=$CHECK_STATUS
   traps[linux,$name]=$(grep '^Trap:' <<< "$output" | tr '\n' ' ')
-  [ "$before" == "$(tree_state "$dir")" ] || status[linux,$name]="changed-the-tree"
+  [ "$CHECK_KEPT" == yes ] || status[linux,$name]="changed-the-tree"
   # No DOS runs the check on Linux: its all-clear must hold on every DOS, so
   # it is held against "good" where the hand-over was good on each DOS run.
   outcome[linux,$name]=good

@@ -151,3 +151,23 @@ build_install() {
   done < <(install_steps "$name")
   (cd "$dir" && ls -d c d 2> /dev/null | tr -d '\n' | tr a-z A-Z) > "$dir/DRIVES"
 }
+
+# linux_check DIR NAME: install NAME built in DIR, then outpost --check run
+# where its hand-over starts, with the install's drives and PATH. Sets
+# CHECK_OUTPUT and CHECK_STATUS, and CHECK_KEPT to yes when the tree is as it
+# was; 1 when the install cannot be built. Needs OUTPOST and tree_state of
+# tests/host/lib.sh.
+linux_check() {
+  local dir=$1 name=$2 file before
+  build_install "$dir" "$name" || return 1
+  while read -r file; do chmod 0444 "$(host_path "$dir" "$file")"; done < "$dir/READONLY"
+  local drives=(OUTPOST_DRIVE_C="$dir/c")
+  [ -d "$dir/d" ] && drives+=(OUTPOST_DRIVE_D="$dir/d")
+  before=$(tree_state "$dir")
+  CHECK_OUTPUT=$(cd "$(host_path "$dir" "$(cat "$dir/START")")" &&
+    env "${drives[@]}" OUTPOST_PATH="$(cat "$dir/PATH")" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
+  CHECK_STATUS=$?
+  CHECK_KEPT=no
+  [ "$before" == "$(tree_state "$dir")" ] && CHECK_KEPT=yes
+  return 0
+}

@@ -11,15 +11,9 @@ source "$(dirname "$0")/../freedos/verdict_installs.sh"
 
 while read -r name _; do
   dir="$WORK/$name"
-  build_install "$dir" "$name" || { fail "$name: the install"; continue; }
-  while read -r file; do chmod 0444 "$(host_path "$dir" "$file")"; done < "$dir/READONLY"
-  drives=(OUTPOST_DRIVE_C="$dir/c")
-  [ -d "$dir/d" ] && drives+=(OUTPOST_DRIVE_D="$dir/d")
-  before=$(tree_state "$dir")
-  output=$(cd "$(host_path "$dir" "$(cat "$dir/START")")" &&
-    env "${drives[@]}" OUTPOST_PATH="$(cat "$dir/PATH")" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
-  status=$?
-  expect_equal "$name: the tree as it was" "$before" "$(tree_state "$dir")"
+  linux_check "$dir" "$name" || { fail "$name: the install"; continue; }
+  output=$CHECK_OUTPUT status=$CHECK_STATUS
+  expect_equal "$name: the tree as it was" yes "$CHECK_KEPT"
   [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]: $output"
   printf '%s\n' "$output" > "$dir/OUTPUT"
   expect_equal "$name: the verdict lines" "$(verdict_prints "$name" linux)" "$(verdict_lines "$dir/OUTPUT")"
