@@ -140,7 +140,13 @@ int faultyOpenAt(int folder, const char* path, int flags, mode_t mode) {
 int faultyOpenAt2(int folder, const char* path, open_how* how, size_t size) {
     if (logged("openat2", lastName(path), -1, -1)) return failed(-1);
     if (withoutOpenat2) return failedWith(ENOSYS, -1);
-    return real.openat2(folder, path, how, size);
+    // The kernel answers EAGAIN when a rename anywhere races the lookup, and
+    // outpost then asks again: a call more in one run than in another, which
+    // would move every later call's number. Asked again here instead, unseen.
+    int opened;
+    do opened = real.openat2(folder, path, how, size);
+    while (opened < 0 && errno == EAGAIN);
+    return opened;
 }
 
 int faultyClose(int fd) {
