@@ -12,6 +12,7 @@
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
 #include "app/program_end.hpp"
+#include "io/code_generation.hpp"
 #include "io/console.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
@@ -128,7 +129,7 @@ struct Kept {
     TextView view() const { return TextView{bytes, length}; }
     void keep(TextView name) {
         length = name.length < longestKept ? name.length : longestKept;
-        __builtin_memcpy(bytes, name.bytes, length);
+        OUTPOST_COPY_BYTES(bytes, name.bytes, length);  // every name kept has a byte at least
     }
 };
 Kept here;          // the folder the hand-over starts from, where OUTPOST.CFG is
