@@ -246,8 +246,8 @@ for ends in '\r\n' '\r' '\n'; do
   expect_same_file "answers ending in $ends: config" "$WORK/expected" "$WORK/ends/OUTPOST.CFG"
 done
 rm "$WORK/setup/OUTPOST.CFG"
-output=$(cd "$WORK/setup" && printf 'C:\\BBS\n' | OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
-expect_equal "input ends early: status" 1 "$?"
+typed_outpost 'C:\\BBS\n' "$WORK/setup" OUTPOST_DRIVE_C="$WORK/setup"
+expect_equal "input ends early: status" 1 "$status"
 expect_equal "input ends early: the reason" \
   "outpost: standard input ended before the answer was complete; nothing was stored" "$(tail -n 1 <<< "$output")"
 expect_equal "input ends early: config left empty" 0 "$(stat -c %s "$WORK/setup/OUTPOST.CFG")"

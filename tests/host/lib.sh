@@ -80,6 +80,14 @@ run_outpost() {
   status=$?
 }
 
+# typed_outpost KEYS FOLDER [ENV...]: as run_outpost, with KEYS (backslash
+# escapes as printf's %b takes them: '\\' a backslash, '\n' Enter) as its input.
+typed_outpost() {
+  local keys=$1 folder=$2; shift 2
+  output=$(cd "$folder" && printf '%b' "$keys" | env "$@" timeout 20 "$OUTPOST" 2>&1)
+  status=$?
+}
+
 # start_outpost NAME FOLDER [ENV...]: runs outpost there in the background
 # with no input; after `wait`, `collect NAME` sets $status and $output.
 # OUTPOST_WRAP (an array) may name a command to run it under.

@@ -52,9 +52,8 @@ if grep -qxF "No trap found." <<< "$output"; then pass; else fail "trailing blan
 # Setup: the answers typed with blanks after them are stored as typed, and the
 # launch that follows finds its folders.
 rm -rf "$WORK/setup"; mkdir -p "$WORK/setup/HALBERD" "$WORK/setup/HALBERD2"
-output=$(cd "$WORK/setup/HALBERD" && printf 'C:\\HALBERD  \nC:\\HALBERD2  \nGO.BAT  \n' |
-         OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
-expect_equal "trailing blanks, setup: status" 0 "$?"
+typed_outpost 'C:\\HALBERD  \nC:\\HALBERD2  \nGO.BAT  \n' "$WORK/setup/HALBERD" OUTPOST_DRIVE_C="$WORK/setup"
+expect_equal "trailing blanks, setup: status" 0 "$status"
 expect_file_bytes "trailing blanks, setup: OUTPOST.CFG" "$WORK/setup/HALBERD/OUTPOST.CFG" \
   'C:\\HALBERD  \r\nC:\\HALBERD2  \r\nGO.BAT  \r\n'
 drop_file 2400 10 19 > "$WORK/setup/HALBERD/DOOR.SYS"
@@ -89,9 +88,8 @@ done
 
 # Setup: long answers stored as typed; the launch after finds their folders.
 rm -rf "$WORK/setup"; mkdir -p "$WORK/setup/HALBERDM" "$WORK/setup/SECONDBO"
-output=$(cd "$WORK/setup/HALBERDM" && printf 'C:\\HALBERDMAIN\nC:\\SECONDBOARD.FOLDER\nGO.BAT\n' |
-         OUTPOST_DRIVE_C="$WORK/setup" timeout 20 "$OUTPOST" 2>&1)
-expect_equal "long names, setup: status" 0 "$?"
+typed_outpost 'C:\\HALBERDMAIN\nC:\\SECONDBOARD.FOLDER\nGO.BAT\n' "$WORK/setup/HALBERDM" OUTPOST_DRIVE_C="$WORK/setup"
+expect_equal "long names, setup: status" 0 "$status"
 expect_file_bytes "long names, setup: OUTPOST.CFG" "$WORK/setup/HALBERDM/OUTPOST.CFG" \
   'C:\\HALBERDMAIN\r\nC:\\SECONDBOARD.FOLDER\r\nGO.BAT\r\n'
 mv "$WORK/setup/SECONDBO" "$WORK/setup/SECONDBO.FOL"
