@@ -15,6 +15,9 @@ source "$(dirname "$0")/../freedos/verdict_installs.sh"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SEED=${SEED:?} COUNT=${COUNT:?}
 read -r -a doses <<< "${DIFFERENTIAL_DOSES:-freedos msdos}"
+# FreeDOS's floppy is given as to the FreeDOS tests, or the test is skipped.
+source "$(dirname "$0")/../freedos/floppy.sh"
+for dos in "${doses[@]}"; do [ "$dos" != freedos ] || freedos_floppy_or_skip; done
 # Cases each runner starts at once; run.py bounds the qemus of all of them together.
 AT_ONCE=${DIFFERENTIAL_AT_ONCE:-6}
 

@@ -2,23 +2,16 @@
 # qemu, each in a qemu of its own, all cases of a script started at once
 # (run.py lets at most six qemus run at a time).
 # OUTPOST_DOS chooses the DOS: freedos (the default) or msdos.
-#   freedos: the floppy named by OUTPOST_FREEDOS_IMAGE. Without it the script
-#            exits 77, which ctest reports as skipped; with
-#            OUTPOST_REQUIRE_FREEDOS=1 (CI) it fails.
+#   freedos: the floppy named by OUTPOST_FREEDOS_IMAGE, or skipped
+#            (floppy.sh).
 #   msdos:   MS-DOS 4.00 with its own COMMAND.COM, the floppy kept among the
 #            test fixtures (OUTPOST_MSDOS_IMAGE names another); never skipped.
+source "$(dirname "${BASH_SOURCE[0]}")/floppy.sh"
 DOS=${OUTPOST_DOS:-freedos}
 case $DOS in
   freedos)
-    DOS_NAME=FreeDOS DOS_IMAGE=${OUTPOST_FREEDOS_IMAGE:-}
-    if [ -z "$DOS_IMAGE" ] || [ ! -f "$DOS_IMAGE" ]; then
-      if [ "${OUTPOST_REQUIRE_FREEDOS:-}" = 1 ]; then
-        echo "FAIL: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${DOS_IMAGE:-unset}), and the FreeDOS tests must run"
-        exit 1
-      fi
-      echo "skipped: OUTPOST_FREEDOS_IMAGE names no FreeDOS boot floppy (${DOS_IMAGE:-unset})"
-      exit 77
-    fi ;;
+    freedos_floppy_or_skip
+    DOS_NAME=FreeDOS DOS_IMAGE=$FREEDOS_IMAGE ;;
   msdos)
     DOS_NAME=MS-DOS
     DOS_IMAGE=${OUTPOST_MSDOS_IMAGE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures/msdos" && pwd)/MSDOS400.IMG}
