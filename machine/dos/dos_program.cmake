@@ -17,7 +17,9 @@ set(DOS_FLAGS
   -freg-struct-return                 # small results (DosResult) come back in registers, not through memory
   -mpreferred-stack-boundary=2        # 4-byte stack alignment: no realignment code in every frame
   -fno-jump-tables                    # a switch as compares: a table of 4-byte addresses is larger here
-  -malign-data=abi)                   # data aligned as the ABI asks, not to 32 bytes: no padding before tables
+  -malign-data=abi                    # data aligned as the ABI asks, not to 32 bytes: no padding before tables
+  -mregparm=3 -mrtd                   # arguments in registers, the rest popped by the callee: shorter calls
+  -fipa-pta)                          # pointer analysis across functions: fewer reloads
 
 # dos_objects(NAME SOURCES...): an object library of DOS code.
 function(dos_objects name)
