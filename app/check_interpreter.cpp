@@ -210,27 +210,61 @@ bool changeFolder(TextView folder, Location at) {
     return true;
 }
 
-// Whether IF EXIST (or, negated, IF NOT EXIST) holds now, as DOS looks: a
-// folder's NUL is the folder itself; a folder, and a name with '/', are not
-// there. Wildcards cannot be matched here: neither holds, and nothing runs,
-// as for ERRORLEVEL and string compares.
-bool existHolds(TextView name, bool negated, Location at) {
+// Whether IF EXIST's file is there now, as DOS looks: a folder's NUL is the
+// folder itself; a folder, and a name with '/', are not there. Wildcards
+// cannot be matched here: taken as not there.
+bool isThere(TextView name, Location at) {
     uint16_t length = nameFolder(name);
     for (uint16_t i = 0; i < name.length; ++i) {
         if (name.bytes[i] == '*' || name.bytes[i] == '?') return false;
         if (name.bytes[i] == '/') length = 0;
     }
-    bool there = length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL")
-                     ? exists(viewOf(named, length > 7 ? length - 4 : 3), at)
-                     : length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
-    return there != negated;
+    return length > 4 && named[length - 4] == '\\' && sameName(viewOf(named + length - 3, 3), "NUL")
+               ? exists(viewOf(named, length > 7 ? length - 4 : 3), at)
+               : length > 3 && probeFile(viewOf(named, length), ProbeAccess::read, at) == errorNone;
+}
+
+// The IFs met on the way followed now that no look at the disk decides:
+// each holds where its bit of `holding` is set; each kept for the report.
+uint8_t holding;
+uint8_t undecidedCount;
+struct Undecided {
+    uint8_t length;
+    bool holds;
+    char text[checkLongestCondition];
+};
+Undecided undecided[checkUndecidedIfs];
+
+bool settled;  // from here on every such IF fails
+
+bool undecidedHolds(TextView condition) {
+    uint8_t index = undecidedCount;
+    if (settled || index == checkUndecidedIfs) return false;  // taken as failing
+    ++undecidedCount;
+    Undecided& kept = undecided[index];
+    kept.holds = (holding >> index & 1) != 0;
+    kept.length = static_cast<uint8_t>(condition.length < checkLongestCondition ? condition.length : checkLongestCondition);
+    for (uint8_t i = 0; i < kept.length; ++i) kept.text[i] = condition.bytes[i];
+    return kept.holds;
 }
 
 }  // namespace
 
-void startInterpreter() {
+void startInterpreter(uint8_t way) {
     for (FollowedDrive& entry : changed) entry.letter = '\0';
     drive = currentDriveLetter();
+    holding = way;
+    undecidedCount = 0;
+    settled = false;
+}
+
+void settleLaterIfs() { settled = true; }
+
+uint8_t undecidedIfs() { return undecidedCount; }
+
+TextView undecidedIf(uint8_t index, bool& holds) {
+    holds = undecided[index].holds;
+    return viewOf(undecided[index].text, undecided[index].length);
 }
 
 TextView currentFolder() { return followedFolder(drive); }
@@ -251,7 +285,8 @@ bool changeAsTheLaunch(TextView folder, Location at) {
 LineResult runLine(TextView line, bool wholePath, Location at) {
     // CALL and LH run the command line that follows them; IF [NOT] EXIST runs
     // it when the file is there (or not), decided from the disk as it is now.
-    // Any other IF cannot be known before a caller arrives: nothing runs.
+    // ERRORLEVEL and string compares cannot be known before a caller
+    // arrives: each way of them is followed in a run of its own.
     CommandLine command;
     bool called = false;
     bool condition = false, negated = false;
@@ -264,10 +299,22 @@ LineResult runLine(TextView line, bool wholePath, Location at) {
         } else if (condition && sameName(command.word, "NOT")) {
             negated = !negated;
         } else if (condition) {
-            TextView name = command.argument;
-            if (!sameName(command.word, "EXIST") || !existHolds(name, negated, at)) return LineResult{Ran::nothing, {}};
-            const char* after = name.bytes + name.length;
-            command.tail = TextView{after, static_cast<uint16_t>(command.tail.bytes + command.tail.length - after)};
+            // EXIST names its file; ERRORLEVEL its number; a string compare
+            // "A==B" ends at the word after its "==".
+            TextView operand = command.argument;
+            bool exist = sameName(command.word, "EXIST");
+            const char* end = rest.bytes + rest.length;
+            if (!exist && !sameName(command.word, "ERRORLEVEL")) {
+                const char* equals = command.word.bytes;
+                while (equals + 1 < end && (equals[0] != '=' || equals[1] != '=')) ++equals;
+                if (equals + 1 >= end) return LineResult{Ran::nothing, {}};  // "Syntax error": nothing runs
+                operand = firstArgument(TextView{equals + 2, static_cast<uint16_t>(end - equals - 2)});
+            }
+            const char* after = operand.bytes + operand.length;
+            bool holds = exist ? isThere(operand, at)
+                               : undecidedHolds(TextView{command.word.bytes, static_cast<uint16_t>(after - command.word.bytes)});
+            if (holds == negated) return LineResult{Ran::nothing, {}};
+            command.tail = TextView{after, static_cast<uint16_t>(end - after)};
             condition = negated = false;
         } else {
             break;

@@ -10,8 +10,21 @@
 #include "io/string_value.hpp"
 
 // From the drive and the folders current now, as the hand-over starts, run
-// by the rules of the DOS chosen (app/dos_rules.hpp).
-void startInterpreter();
+// by the rules of the DOS chosen (app/dos_rules.hpp). An IF that no look at
+// the disk decides (ERRORLEVEL, a string compare) holds on this way where
+// its bit of `way` is set, in the order the IFs are met; the first
+// checkUndecidedIfs are followed so, any later one fails.
+void startInterpreter(uint8_t way);
+
+// From here on each IF of that kind fails, and the way no longer forks:
+// once the main board runs, what its ERRORLEVEL starts is the board's own
+// choice (another hand-over when the caller asks for one), no trap.
+void settleLaterIfs();
+
+// The IFs of that kind met so far on this way, and each one's condition
+// ("ERRORLEVEL 1") and whether it holds here, cut to checkLongestCondition.
+uint8_t undecidedIfs();
+TextView undecidedIf(uint8_t index, bool& holds);
 
 // "C:\HALBERD": the current drive's current folder at this point, upper-cased
 // as every folder and file this interpreter names, so that two names of one
@@ -49,7 +62,7 @@ struct LineResult {
 // command is searched in the current folder and along the PATH in the
 // order DOS searches them at this moment (wholePath false: only up to the
 // current folder); IF EXIST and IF NOT EXIST are decided
-// from the disk as it is now, any other IF runs nothing. Names are cut to
+// from the disk as it is now, any other IF by the way followed. Names are cut to
 // 8.3 as DOS cuts them. Failures of DOS calls are reported at `at`.
 LineResult runLine(TextView line, bool wholePath, Location at);
 

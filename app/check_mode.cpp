@@ -85,6 +85,10 @@ void printLine(TextView first, TextView second) {
     ::printLine(second);
 }
 
+// Whether the hand-over is being followed: a trap met there holds on the
+// way of the IFs met before it, each shown under it.
+bool onWay;
+
 void reportTrap(Trap trap, TextView name) {
     uint32_t bit = uint32_t{1} << trap;
     if ((trapsReported & bit) != 0) return;
@@ -94,6 +98,12 @@ void reportTrap(Trap trap, TextView name) {
     for (; trap != 0; trap = static_cast<Trap>(trap - 1))
         while (*trapText++ != '\0') {}
     printLine(textOf(trapText), name);
+    for (uint8_t i = 0; onWay && i < undecidedIfs(); ++i) {
+        bool holds;
+        TextView condition = undecidedIf(i, holds);
+        printText(text("  if "));
+        printLine(condition, holds ? text(" holds") : text(" fails"));
+    }
 }
 
 [[noreturn]] void endCheck() {
@@ -169,6 +179,7 @@ bool inFolder(TextView file, TextView folder) {
 // come up in the wrong place.
 void wayBackProgram(TextView file, TextView from) {
     way.programRun = true;
+    settleLaterIfs();
     bool home = atHome();
     if (sameName(parseDosPath(file).name, "OUTPOST")) {
         reportTrap(trapRunsOutpost, from);
@@ -346,8 +357,8 @@ void checkScriptCanBeWritten() {
     reportTrap(readOnly ? trapScriptReadOnly : trapScriptFolder, currentFolder());
 }
 
-void checkHandOver(LaunchInputs& inputs) {
-    startInterpreter();
+void checkHandOver(LaunchInputs& inputs, uint8_t ifWay) {
+    startInterpreter(ifWay);
     secondBoard.length = 0;
     way = WayBack{};
     scriptLineLength = 0;
@@ -389,7 +400,14 @@ void runCheckMode() {
     for (uint8_t kind = freeDosKind; kind <= msDosKind; kind = static_cast<uint8_t>(kind << 1)) {
         if ((kinds & kind) == 0) continue;
         useDosRules(static_cast<DosKind>(kind));
-        checkHandOver(inputs);
+        // Every way of the IFs that no look at the disk decides, as many as met.
+        onWay = true;
+        for (uint8_t ifWay = 0, ways = 1; ifWay < ways; ++ifWay) {
+            checkHandOver(inputs, ifWay);
+            uint8_t met = static_cast<uint8_t>(1 << undecidedIfs());
+            if (met > ways) ways = met;
+        }
+        onWay = false;
     }
 
     // No door.sys is no caller online: nothing to look at. Any other door.sys

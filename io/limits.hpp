@@ -25,6 +25,12 @@ constexpr uint8_t checkCallDepth = 8;
 constexpr uint16_t checkLongestFolder = 67;
 // Drives whose current folder the hand-over changes: the two boards' and two more.
 constexpr uint8_t checkFollowedDrives = 4;
+// IFs that no look at the disk decides (ERRORLEVEL, string compares), each
+// way of them followed in a run of the hand-over of its own: 2^N runs for
+// the first N met; a later one is taken as failing. Each condition is shown
+// under a trap met on its way, cut to a line of 40 columns beside "  if ".
+constexpr uint8_t checkUndecidedIfs = 4;
+constexpr uint8_t checkLongestCondition = 28;
 
 // The string pool holds every string value and channel entry. Its size is each
 // build's own: the port gives the pool its memory (machine::poolMemory), of one

@@ -129,7 +129,6 @@ OUTPOST_ALWAYS_INLINE int gather(Channel& channel, const char* enders, unsigned&
 }
 
 // One line into gathered, its CR and the LFs after it taken; its length.
-// Inlined into readLine and skipLines: a launch passes 17 lines, a call each.
 OUTPOST_ALWAYS_INLINE uint16_t takeLine(Channel& channel, Location at) {
     unsigned length = 0;
     unsigned index = channel.readIndex;
@@ -150,6 +149,15 @@ OUTPOST_ALWAYS_INLINE uint16_t takeLine(Channel& channel, Location at) {
     }
     channel.readIndex = static_cast<uint16_t>(index);
     return static_cast<uint16_t>(length);
+}
+
+// `lines` lines taken, one loop for all (a launch passes 17 lines in one
+// call); the last one's length, its bytes in gathered. Readers of one line
+// and of many share it: one copy of the line loop.
+OUTPOST_NEVER_INLINE uint16_t takeLines(Channel& channel, uint16_t lines, Location at) {
+    uint16_t length = 0;
+    while (lines-- != 0) length = takeLine(channel, at);
+    return length;
 }
 
 StringValue gatheredValue(uint16_t length, Location at) { return copyString(TextView{gathered, length}, at); }
@@ -185,12 +193,11 @@ StringValue readField(int16_t number, Location at) {
 
 StringValue readLine(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
-    return gatheredValue(takeLine(channel, at), at);
+    return gatheredValue(takeLines(channel, 1, at), at);
 }
 
 void skipLines(int16_t number, uint16_t lines, Location at) {
-    Channel& channel = channelForUse(number, "I", at);
-    while (lines-- != 0) (void)takeLine(channel, at);
+    (void)takeLines(channelForUse(number, "I", at), lines, at);
 }
 
 bool atEndOfText(int16_t number, Location at) {

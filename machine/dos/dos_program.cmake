@@ -19,7 +19,9 @@ set(DOS_FLAGS
   -fno-jump-tables                    # a switch as compares: a table of 4-byte addresses is larger here
   -malign-data=abi                    # data aligned as the ABI asks, not to 32 bytes: no padding before tables
   -mregparm=3 -mrtd                   # arguments in registers, the rest popped by the callee: shorter calls
-  -fipa-pta)                          # pointer analysis across functions: fewer reloads
+  -fipa-pta                           # pointer analysis across functions: fewer reloads
+  -fno-tree-ch -fno-tree-loop-im      # no loop tests copied before loops, no code hoisted out of them: shorter
+  -fno-shrink-wrap -fno-caller-saves) # one save of registers per function, not one per path
 
 # dos_objects(NAME SOURCES...): an object library of DOS code.
 function(dos_objects name)

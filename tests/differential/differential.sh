@@ -36,6 +36,9 @@ mapfile -t names < <(verdict_rows | cut -d' ' -f1 | grep -E "^($ONLY)$")
 # Per install and DOS: the outcome of the hand-over, the check's status and
 # its trap lines (joined by " Trap: " as the runner's summary gives them).
 declare -A outcome status traps
+# Where the check's traps all hold on another way of the IFs it cannot decide
+# than the hand-over took (the runner accepts status 1 for a good one there).
+declare -A conditional
 # The DOSes side by side: run.py keeps the qemus of all of them within its bound.
 for dos in "${doses[@]}"; do
   { VERDICT_TABLE="$VERDICT_TABLE" VERDICT_DOS="$dos" VERDICT_AT_ONCE="$AT_ONCE" VERDICT_ONLY="$ONLY" \
@@ -51,6 +54,8 @@ for dos in "${doses[@]}"; do
     [ -n "${name:-}" ] || continue
     [ "$rest" == "No trap found." ] && rest=
     outcome[$dos,$name]=$actual status[$dos,$name]=$check traps[$dos,$name]=$rest
+    [ "$actual" == good ] && [ "$check" == 1 ] &&
+      ! grep -q -F "FAIL: $name: the check's status against the hand-over" "$WORK/$dos.log" && conditional[$dos,$name]=1
   done < <(awk 'NR == FNR { want[$1] = 1; next } ($1 in want) && NF >= 3' <(printf '%s\n' "${names[@]}") "$WORK/$dos.log")
   # A check that wrote on a disk, or gave its all-clear with another status, is wrong whatever the outcome.
   while IFS='|' read -r name what; do
@@ -64,6 +69,7 @@ for name in "${names[@]}"; do
   linux_check "$WORK/linux/$name" "$name" > /dev/null 2>&1 || continue
   output=$CHECK_OUTPUT
   status[linux,$name]=$CHECK_STATUS
+  [ "$(verdict_status "$(verdict_lines <(printf '%s\n' "$output"))" good)" == 1 ] && conditional[linux,$name]=1
   traps[linux,$name]=$(grep '^Trap:' <<< "$output" | tr '\n' ' ')
   [ "$CHECK_KEPT" == yes ] || status[linux,$name]="changed-the-tree"
   # No DOS runs the check on Linux: its all-clear must hold on every DOS, so
@@ -86,6 +92,7 @@ judge() {
   elif [ "$got" != 0 ] && [ "$got" != 1 ]; then echo error
   elif [ "$got" == 0 ] && [ "$was" == good ]; then echo agree
   elif [ "$got" == 1 ] && [ "$was" != good ]; then echo agree
+  elif [ "$got" == 1 ] && [ -n "${conditional[$1,$2]:-}" ]; then echo agree
   elif [ "$got" == 0 ]; then echo miss
   else echo false-alarm
   fi

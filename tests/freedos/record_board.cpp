@@ -1,6 +1,7 @@
 // RECBOARD.COM: a stand-in board of the FreeDOS verdict test. Each start sends
 // one line to COM1: "start <n> <label> <drive and folder> [<command tail>]".
-// The label (MAIN, SECOND ...) is written into each copy by the test; n counts
+// The label (MAIN, SECOND ...) is written into each copy by the test, with
+// "-N" after it for a second board that ends with ERRORLEVEL N; n counts
 // the starts since boot, kept in the BIOS's inter-application area. Started
 // with the second board's /V switch it is a second board: it ends, and from
 // the second start on it leaves ENDBBS, as a board does when the caller leaves
@@ -62,7 +63,8 @@ extern "C" void dosProgramMain() {
     if (count >= 10) line[length++] = static_cast<char>('0' + count / 10);
     line[length++] = static_cast<char>('0' + count % 10);
     line[length++] = ' ';
-    for (uint16_t i = 0; i < 8 && label[labelStart + i] != '.'; ++i) line[length++] = label[labelStart + i];
+    uint16_t labelEnd = labelStart;
+    while (labelEnd < labelStart + 8 && label[labelEnd] != '.' && label[labelEnd] != '-') line[length++] = label[labelEnd++];
     line[length++] = ' ';
     line[length++] = machine::currentDrive();
     line[length++] = ':';
@@ -80,5 +82,6 @@ extern "C" void dosProgramMain() {
         machine::DosResult end = machine::createFile("ENDBBS");
         if (!end.failed) (void)machine::closeFile(static_cast<uint16_t>(end.value));
     }
-    machine::exitProgram(0);
+    // "SECOND-1": a second board that ends with ERRORLEVEL 1, as a board may.
+    machine::exitProgram(label[labelEnd] == '-' ? static_cast<uint8_t>(label[labelEnd + 1] - '0') : 0);
 }

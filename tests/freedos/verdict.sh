@@ -140,9 +140,10 @@ for i in "${!rows[@]}"; do
   fi
 
   # The verdict against it, and its lines as the table gives them.
-  want=$([ "$outcome" == good ] && echo 0 || echo 1)
+  lines=$(verdict_lines "$WORK/$case.screen")
+  want=$(verdict_status "$lines" "$outcome")
   traps=$(grep -a '^Trap:' "$WORK/$case.screen" | tr '\n' ' ')
-  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" "$DOS")" "$(verdict_lines "$WORK/$case.screen")"
+  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" "$DOS")" "$lines"
   expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
   printf '%-56s %-16s %s %s\n' "$name" "$actual" "$status" "${traps:-No trap found.}" >> "$WORK/summary"
   grep -h '^note:' "$WORK/$case.run.log" | sed "s/^/$name: /" || true

@@ -36,9 +36,21 @@ verdict_prints() {
 }
 
 # verdict_lines FILE: the verdict lines of a report's screen text, one a
-# line: the rows that begin "Trap: ", and "Traps found." or "No trap found.".
+# line: the rows that begin "Trap: ", the "  if CONDITION holds" (or
+# "fails") under a trap met where an IF the check cannot decide went that
+# way, and "Traps found." or "No trap found.".
 verdict_lines() {
-  sed 's/ *$//' "$1" | grep -a -E '^(Trap: |Traps found\.$|No trap found\.$)' || true
+  sed 's/ *$//' "$1" | grep -a -E '^(Trap: |  if .* (holds|fails)$|Traps found\.$|No trap found\.$)' || true
+}
+
+# verdict_status LINES OUTCOME: the check's status a hand-over with this
+# outcome asks of these verdict lines: 0 where it was good, 1 where it was
+# not; and 1 for a good one whose every trap holds only on a way of the IFs
+# the check cannot decide, each shown under it (the run took another way).
+verdict_status() {
+  [ "$2" != good ] && { echo 1; return; }
+  if grep -q '^Trap: ' <<< "$1" && awk '/^Trap: / { if (open) bad = 1; open = 1; next }
+      /^  if / { open = 0 } END { exit (bad || open) }' <<< "$1"; then echo 1; else echo 0; fi
 }
 
 # install_steps NAME: the steps of one install, one a line, without indent.

@@ -16,9 +16,10 @@ while read -r name _; do
   expect_equal "$name: the tree as it was" yes "$CHECK_KEPT"
   [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]: $output"
   printf '%s\n' "$output" > "$dir/OUTPUT"
-  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" linux)" "$(verdict_lines "$dir/OUTPUT")"
+  lines=$(verdict_lines "$dir/OUTPUT")
+  expect_equal "$name: the verdict lines" "$(verdict_prints "$name" linux)" "$lines"
   outcome=$(verdict_outcome "$name" linux)
-  want=$([ "$outcome" == good ] && echo 0 || echo 1)
+  want=$(verdict_status "$lines" "$outcome")
   expect_equal "$name: the status against the hand-over on every DOS ($outcome)" "$want" "$status"
 done < <(verdict_rows | grep -E "^(${VERDICT_ONLY:-.*}) ")
 finish

@@ -146,9 +146,24 @@ std::vector<std::string> verdictLines() {
         std::string line = fake::screenRow(row);
         std::size_t end = line.find_last_not_of(std::string(" \0", 2));
         line = end == std::string::npos ? "" : line.substr(0, end + 1);
-        if (line.rfind("Trap: ", 0) == 0 || line == "Traps found." || line == "No trap found.") verdict.push_back(line);
+        bool condition = line.rfind("  if ", 0) == 0 &&
+                         (line.size() > 6 && (line.substr(line.size() - 6) == " holds" || line.substr(line.size() - 6) == " fails"));
+        if (line.rfind("Trap: ", 0) == 0 || condition || line == "Traps found." || line == "No trap found.")
+            verdict.push_back(line);
     }
     return verdict;
+}
+
+// Whether there are traps and each holds only on a way of the IFs the check
+// cannot decide, shown under it: a good hand-over took another way.
+bool onlyConditionalTraps(const std::vector<std::string>& verdict) {
+    bool any = false;
+    for (std::size_t i = 0; i < verdict.size(); ++i) {
+        if (verdict[i].rfind("Trap: ", 0) != 0) continue;
+        if (i + 1 == verdict.size() || verdict[i + 1].rfind("  if ", 0) != 0) return false;
+        any = true;
+    }
+    return any;
 }
 
 struct Dos {
@@ -178,7 +193,7 @@ TEST(VerdictTable, EachInstallPrintsItsVerdictLinesOnEachDos) {
             bool good = std::string(dos.kind) == "freedos" ? row.outcome == "good"
                         : std::string(dos.kind) == "msdos" ? row.msdosOutcome == "good"
                                                             : row.outcome == "good" && row.msdosOutcome == "good";
-            EXPECT_EQ(outcome.status, good ? 0 : 1) << where;
+            EXPECT_EQ(outcome.status, good && !onlyConditionalTraps(expected) ? 0 : 1) << where;
             auto after = fake::allFiles();
             EXPECT_EQ(after.size(), before.size()) << where;
             for (const auto& [file, bytes] : before) EXPECT_EQ(after[file].bytes, bytes.bytes) << where << ": " << file;
