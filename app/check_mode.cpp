@@ -121,7 +121,16 @@ void reportTrap(Trap trap, TextView name) {
 
 // A launch refuses the file: a trap, and the check can go no further. Any
 // other failure is a DOS call that failed, with the usual report.
+// The second board's folder while the launch's change to it is followed: a
+// drive DOS finds not ready there (a floppy drive with no disk) stops the
+// launch with 76, "no folder".
+TextView changingTo;
+
 [[noreturn]] void endCheckOnRefusal(ErrorNumber number, Location at) {
+    if (changingTo.length != 0 && (number == errorNotReady || number == errorUnknownUnit)) {
+        reportTrap(trapNoFolder, changingTo);
+        endCheck();
+    }
     bool refused = number == errorEndOfData || number == errorUnsafeDropValue;
     if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) endOnDropFileRefused(number);
     if (refused && at >= stepReadMainDir && at <= stepReadCallerBatch) {
@@ -369,7 +378,10 @@ void checkHandOver(LaunchInputs& inputs, uint8_t ifWay) {
     // FreeDOS stays in that drive's current folder, and the check goes on there.
     TextView boardDir = inputs.boardDir.view();
     if (isDriveAlone(boardDir)) reportTrap(trapNoFolder, boardDir);
-    if (!changeAsTheLaunch(boardDir, stepCheckSecondBoard)) {
+    changingTo = boardDir;
+    bool changed = changeAsTheLaunch(boardDir, stepCheckSecondBoard);
+    changingTo.length = 0;
+    if (!changed) {
         reportTrap(trapNoFolder, boardDir);  // once, as every trap
         return;
     }

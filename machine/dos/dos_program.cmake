@@ -20,7 +20,8 @@ set(DOS_FLAGS
   -malign-data=abi                    # data aligned as the ABI asks, not to 32 bytes: no padding before tables
   -mregparm=3 -mrtd                   # arguments in registers, the rest popped by the callee: shorter calls
   -fipa-pta                           # pointer analysis across functions: fewer reloads
-  -fno-tree-ch -fno-tree-loop-im      # no loop tests copied before loops, no code hoisted out of them: shorter
+  -fno-tree-ch -fno-tree-loop-im      # no loop tests copied before loops, no code hoisted out of them,
+  -fno-tree-scev-cprop                # no final values computed after loops: shorter
   -fno-shrink-wrap -fno-caller-saves) # one save of registers per function, not one per path
 
 # dos_objects(NAME SOURCES...): an object library of DOS code.

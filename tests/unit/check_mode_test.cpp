@@ -369,6 +369,28 @@ TEST(CheckMode, AFailingDosCallGetsTheReport) {
     }
 }
 
+// A drive DOS finds not ready at the second board's folder (a floppy drive
+// with no disk; critical errors 2, 1 and 12) stops the launch with 76, "no
+// folder": the check gives that trap, not a report.
+TEST(CheckMode, TheSecondBoardsDriveNotReadyIsTheLaunchsNoFolder) {
+  for (uint16_t code : {2, 1, 12}) {
+    soundInstall();
+    fake::setFault({2, fake::FaultKind::criticalCode, code, "open", true});
+    Outcome check = runWholeProgram();
+    EXPECT_EQ(check.status, 1) << screenText();
+    EXPECT_NE(screenText().find("\nTrap: no folder C:\\HALBERD2\n"), std::string::npos) << screenText();
+    EXPECT_NE(screenText().find("\nTraps found.\n"), std::string::npos) << screenText();
+
+    soundInstall();
+    put("C:\\HALBERD\\DOOR.SYS", dropFile("38400", "45"));
+    fake::setCommandTail("");
+    fake::setFault({0, fake::FaultKind::criticalCode, code, "chdir", true});
+    Outcome launch = runWholeProgram();
+    EXPECT_EQ(launch.error, 76) << code;
+    EXPECT_EQ(launch.location, 400) << code;
+  }
+}
+
 // MS-DOS cuts a long line and reads on after it: a CALL on the next line
 // runs once, and the CALLer goes on after it, however many reads the long
 // line took.
