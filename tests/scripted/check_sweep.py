@@ -12,7 +12,11 @@ second board's program lies along the PATH, so that the search is swept too;
 a "file not found", "path not found" or "access denied" on an open is an
 answer the check reads (a file that is not there), not a failure, and is left
 out on opens. A drive's current folder (47h) is failed too: a DOS that cannot
-say it is a failure with its number, not a folder the check goes on from."""
+say it is a failure with its number, not a folder the check goes on from.
+One failure is an answer: a drive not ready (critical errors 1, 2 and 12)
+where the launch's change to the second board's folder is followed. A floppy
+drive with no disk stops the launch there with 76, "no folder", so the check
+gives that trap, status 1."""
 import boards
 from check import Checks, pool_map
 from dos import Disk, Fault
@@ -25,6 +29,18 @@ TAIL = b" /CHECK"
 ANSWERS = {53, 76, 75}
 SKIPPED_OPEN_CODES = {2, 3, 5, 16, 18}  # their numbers are ANSWERS
 assert {number for code, number, _ in DOS_CODES if code in SKIPPED_OPEN_CODES} <= ANSWERS
+
+
+# The launch's change to the second board's folder, as the check looks at it:
+# a file in it looked for, then OUTPOST.BAT there; and the numbers of a drive
+# not ready.
+LOOK_IN_BOARD_DIR = ("open", boards.BOARD_DIR + "\\OUTPOST.CFG r")
+SCRIPT_PROBE = ("open", boards.BOARD_DIR + "\\OUTPOST.BAT rw")
+NOT_READY = {57, 71}
+
+
+def launch_changes(calls):
+    return {n for n in range(len(calls) - 1) if calls[n] == LOOK_IN_BOARD_DIR and calls[n + 1] == SCRIPT_PROBE}
 
 
 def check_disk():
@@ -61,6 +77,7 @@ def one_run(fault=None):
     summary = boards.summary(dos)
     summary["where"] = (dos.disk.drive, dict(dos.disk.current))
     summary["all_clear"] = any(row.strip() == "No trap found." for row in summary["screen"])
+    summary["no_folder"] = any(row.strip() == "Trap: no folder " + boards.BOARD_DIR for row in summary["screen"])
     del summary["screen"]
     return summary
 
@@ -84,14 +101,21 @@ def main():
                  [call for call in calls if call[0] in ("create", "write", "chdir")])
     checks.equal("clean check: the files", files, clean["files"])
 
+    changes = launch_changes(calls)
+    checks.true("clean check: the launch's change looked at", len(changes) > 0)
     tasks = [(n, failure) for n, call in enumerate(calls) for failure in failures_for(call)]
     results = pool_map(failing_run, tasks)
     for (n, failure), result in zip(tasks, results):
         fault_kind, code, flags, number = failure
         what = f"check call {n} {calls[n]} {fault_kind} {code} flags {flags:#x}"
-        checks.equal(f"{what}: end, status, report", ("exit", number, number),
-                     (result["ended"], result["status"], result["error"]))
-        checks.true(f"{what}: a location in the report", result["location"] is not None)
+        if n in changes and fault_kind == "critical" and number in NOT_READY:
+            checks.equal(f"{what}: end, status, report", ("exit", 1, 0),
+                         (result["ended"], result["status"], result["error"]))
+            checks.true(f"{what}: the launch's no folder", result["no_folder"])
+        else:
+            checks.equal(f"{what}: end, status, report", ("exit", number, number),
+                         (result["ended"], result["status"], result["error"]))
+            checks.true(f"{what}: a location in the report", result["location"] is not None)
         checks.true(f"{what}: no all-clear after the failure", not result["all_clear"])
         checks.equal(f"{what}: what DOS could not take", [], result["problems"])
         checks.equal(f"{what}: the files", files, result["files"])
