@@ -3,9 +3,11 @@
 #include "app/dos_command.hpp"
 #include "app/dos_rules.hpp"
 #include "app/locations.hpp"
+#include "app/outpost.hpp"
 #include "io/dos_environment.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
+#include "io/text_record.hpp"
 #include "io/limits.hpp"
 
 namespace {
@@ -299,18 +301,17 @@ LineResult runLine(TextView line, bool wholePath, Location at) {
         } else if (condition && sameName(command.word, "NOT")) {
             negated = !negated;
         } else if (condition) {
-            // EXIST names its file; ERRORLEVEL its number; a string compare
-            // "A==B" ends at the word after its "==".
+            // EXIST names its file, ERRORLEVEL its number, and a string
+            // compare "A==B" ends at B: '=' separates words, so B is the
+            // argument, or with a quoted A ("%1"=="") the word after it.
             TextView operand = command.argument;
             bool exist = sameName(command.word, "EXIST");
             const char* end = rest.bytes + rest.length;
-            if (!exist && !sameName(command.word, "ERRORLEVEL")) {
-                const char* equals = command.word.bytes;
-                while (equals + 1 < end && (equals[0] != '=' || equals[1] != '=')) ++equals;
-                if (equals + 1 >= end) return LineResult{Ran::nothing, {}};  // "Syntax error": nothing runs
-                operand = firstArgument(TextView{equals + 2, static_cast<uint16_t>(end - equals - 2)});
-            }
             const char* after = operand.bytes + operand.length;
+            if (command.word.length == 0) {
+                operand = firstArgument(TextView{after, static_cast<uint16_t>(end - after)});
+                after = operand.bytes + operand.length;
+            }
             bool holds = exist ? isThere(operand, at)
                                : undecidedHolds(TextView{command.word.bytes, static_cast<uint16_t>(after - command.word.bytes)});
             if (holds == negated) return LineResult{Ran::nothing, {}};
@@ -357,4 +358,101 @@ bool isLabel(TextView line, TextView label) {
     uint16_t i = 0;
     while (i < label.length && upperCase(label.bytes[i]) == upperCase(command.word.bytes[i])) ++i;
     return i == label.length;
+}
+
+namespace {
+
+void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
+
+// Lines a walk has run, all its batch files together: a start batch that
+// runs itself, or batch files that run each other, end at the bound.
+uint16_t linesRun;
+
+// The next line of the batch file on the channel, into `line`, run; false
+// at its end, or at a line too long where the DOS ends the batch file there.
+// Where it cuts one, the rest of the line is passed. `reads` counts the
+// readLine calls it took, as skipLines and findLabel count a file's lines. A
+// GOTO's label is a look into `line`.
+bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
+    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > checkLines) return false;
+    line = readLine(onlyChannel, stepCheckStartBatch);
+    ++reads;
+    TextView run = line.view();
+    if (run.length > dosRules.longestBatchLine) {
+        if (dosRules.longLineEnds) return false;
+        run.length = dosRules.longestBatchLine;
+        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);
+             ++reads)
+            part = readLine(onlyChannel, stepCheckStartBatch).length();
+    }
+    result = runLine(run, true, stepCheckStartBatch);
+    return true;
+}
+
+// Lines run from the start of the open batch file up to and with the label's
+// line; false when none has it (DOS ends the batch file there), or where DOS
+// ends a batch file at a line too long, at one on the way: FreeCOM reads
+// each line as it looks for the label.
+bool findLabel(TextView name, TextView label, uint16_t& lines) {
+    closeAll(stepCheckStartBatch);
+    openBatch(name);
+    for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
+        ++lines;
+        StringValue line = readLine(onlyChannel, stepCheckStartBatch);
+        if (line.length() > dosRules.longestBatchLine && dosRules.longLineEnds) return false;
+        if (isLabel(line.view(), label)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void walkBatch(TextView file, WalkTaker take) {
+    // The batch files under way, as the interpreter keeps them: a CALL
+    // pushes one, a batch file run by name takes the place of the one
+    // running, and the end of one pops it, the CALLer read on from the line
+    // after. Each keeps its name and the lines it has run.
+    struct Context {
+        StringValue name;
+        uint16_t lines;
+    };
+    Context contexts[checkCallDepth + 1];
+    Context* batch = contexts;
+    StringValue line;
+    LineResult result{Ran::batch, file};  // the line that entered the first
+    bool ended = false;
+    linesRun = 0;
+    for (;;) {
+        if (ended) {
+            if (batch == contexts) return;
+            --batch;
+        } else {
+            if (result.ran == Ran::called) ++batch;
+            batch->name = copyString(result.name, stepCheckStartBatch);
+            batch->lines = 0;
+        }
+        openBatch(batch->name.view());
+        skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
+        for (;;) {
+            ended = !runNextLine(line, result, batch->lines);
+            if (ended) break;
+            ended = result.ran == Ran::program && take(Met::program, result.name, batch->name.view());
+            if (ended) {
+                batch = contexts;
+                break;
+            }
+            ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
+            // MS-DOS's "Label not found" ends the CALLers' batch files too.
+            if (ended && dosRules.missingLabelEndsAll) batch = contexts;
+            if (ended) break;
+            if (result.ran != Ran::batch && result.ran != Ran::called) continue;
+            if (result.ran == Ran::batch || batch != contexts + checkCallDepth) break;
+            // Deeper than followed: what the way starts there is not known.
+            (void)take(Met::callTooDeep, result.name, batch->name.view());
+            ended = true;
+            batch = contexts;
+            break;
+        }
+        closeAll(stepCheckStartBatch);
+    }
 }

@@ -68,3 +68,15 @@ LineResult runLine(TextView line, bool wholePath, Location at);
 
 // Whether the line, run now, names this label (":END" for "end").
 bool isLabel(TextView line, TextView label);
+
+// What a walk of batch files meets that the check judges: a program started,
+// from the batch file `from`; or a CALL deeper than checkCallDepth, whose
+// program is not known. True ends the walk there.
+enum class Met : uint8_t { program, callTooDeep };
+using WalkTaker = bool (*)(Met met, TextView file, TextView from);
+
+// The batch file and those it runs, line by line as DOS runs them: programs
+// started, GOTO taken, a batch file run by name in place of the one running,
+// one CALLed followed and then its CALLer read on from the line after, within
+// checkLines lines in all.
+void walkBatch(TextView file, WalkTaker take);

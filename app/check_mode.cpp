@@ -112,31 +112,43 @@ void reportTrap(Trap trap, TextView name) {
     finishProgram(found);
 }
 
-// door.sys refused with this number, as the launch meets it: the last trap.
-[[noreturn]] void endOnDropFileRefused(ErrorNumber number) {
-    char digits[8];
-    reportTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
+// A trap the check can go no further after: the last line.
+OUTPOST_NEVER_INLINE [[noreturn]] void endOnTrap(Trap trap, TextView name) {
+    reportTrap(trap, name);
     endCheck();
 }
 
-// A launch refuses the file: a trap, and the check can go no further. Any
-// other failure is a DOS call that failed, with the usual report.
+// What the launch refuses of a file it reads, as no DOS failure but the file.
+bool refusedByLaunch(ErrorNumber number) { return number == errorEndOfData || number == errorUnsafeDropValue; }
+
+// door.sys refused with this number, as the launch meets it: the last trap.
+[[noreturn]] void endOnDropFileRefused(ErrorNumber number) {
+    char digits[8];
+    endOnTrap(trapDropFileRefused, TextView{digits, formatNumber(digits, number)});
+}
+
+// While door.sys is read as the launch reads it: what the launch refuses
+// there stops it with that number, the last trap. Any other failure is a DOS
+// call that failed, with the usual report.
+[[noreturn]] void endOnDropFileFailure(ErrorNumber number, Location at) {
+    if (refusedByLaunch(number)) endOnDropFileRefused(number);
+    endWithReport(number, at);
+}
+
+// While OUTPOST.CFG is read: what the launch refuses there is a setup with
+// the caller online.
+[[noreturn]] void endOnConfigFailure(ErrorNumber number, Location at) {
+    if (refusedByLaunch(number)) endOnTrap(trapConfigShort, text(""));
+    endWithReport(number, at);
+}
+
 // The second board's folder while the launch's change to it is followed: a
 // drive DOS finds not ready there (a floppy drive with no disk) stops the
 // launch with 76, "no folder".
 TextView changingTo;
 
-[[noreturn]] void endCheckOnRefusal(ErrorNumber number, Location at) {
-    if (changingTo.length != 0 && (number == errorNotReady || number == errorUnknownUnit)) {
-        reportTrap(trapNoFolder, changingTo);
-        endCheck();
-    }
-    bool refused = number == errorEndOfData || number == errorUnsafeDropValue;
-    if (refused && at >= stepDropFileLine1 && at <= stepCheckMinutes) endOnDropFileRefused(number);
-    if (refused && at >= stepReadMainDir && at <= stepReadCallerBatch) {
-        reportTrap(trapConfigShort, text(""));
-        endCheck();
-    }
+[[noreturn]] void endOnChangeFailure(ErrorNumber number, Location at) {
+    if (number == errorNotReady || number == errorUnknownUnit) endOnTrap(trapNoFolder, changingTo);
     endWithReport(number, at);
 }
 
@@ -159,14 +171,10 @@ struct WayBack {
     bool started;        // past the script's "outpost" line
     bool scriptEnded;    // OUTPOST.BAT ended at a line too long for DOS
     bool programRun;     // the way back has started a program
-    bool stopped;        // the way back ends here: round again, or too deep
-    uint16_t linesRun;   // lines of them run
+    bool stopped;        // the way back ends here: round again
 };
 WayBack way;
 TextView answer;  // the third answer
-
-constexpr uint8_t mostCallDepth = checkCallDepth;
-constexpr uint16_t mostLines = checkLines;
 
 // Whether the hand-over is in the folder it started from at this point.
 bool atHome() { return stringsEqual(currentFolder(), here.view()); }
@@ -201,88 +209,17 @@ void wayBackProgram(TextView file, TextView from) {
     }
 }
 
-void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
-
-// The next line of the batch file on the channel, into `line`, run; false
-// at its end, or at a line too long where the DOS ends the batch file there.
-// Where it cuts one, the rest of the line is passed. `reads` counts the
-// readLine calls it took, as skipLines and findLabel count a file's lines. A
-// GOTO's label is a look into `line`.
-bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
-    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++way.linesRun > mostLines) return false;
-    line = readLine(onlyChannel, stepCheckStartBatch);
-    ++reads;
-    TextView run = line.view();
-    if (run.length > dosRules.longestBatchLine) {
-        if (dosRules.longLineEnds) return false;
-        run.length = dosRules.longestBatchLine;
-        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);
-             ++reads)
-            part = readLine(onlyChannel, stepCheckStartBatch).length();
+// What the walk of the way back's batch files meets: a program started
+// (judged as above), or a CALL deeper than followed, whose program is not
+// known. True ends the walk.
+bool judgeWalk(Met met, TextView file, TextView from) {
+    if (met == Met::callTooDeep) {
+        reportTrap(trapCallsTooDeep, file);
+        way.programRun = true;
+        return true;
     }
-    result = runLine(run, true, stepCheckStartBatch);
-    return true;
-}
-
-// Lines run from the start of the open batch file up to and with the label's
-// line; false when none has it (DOS ends the batch file there), or where DOS
-// ends a batch file at a line too long, at one on the way: FreeCOM reads
-// each line as it looks for the label.
-bool findLabel(TextView name, TextView label, uint16_t& lines) {
-    closeAll(stepCheckStartBatch);
-    openBatch(name);
-    for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
-        ++lines;
-        StringValue line = readLine(onlyChannel, stepCheckStartBatch);
-        if (line.length() > dosRules.longestBatchLine && dosRules.longLineEnds) return false;
-        if (isLabel(line.view(), label)) return true;
-    }
-    return false;
-}
-
-// A batch file of the way back, line by line as DOS runs it: programs
-// started, GOTO taken, a batch file run by name in place of the one running,
-// one CALLed followed and then the one that CALLed it read on from the line
-// after. Each batch file under way keeps its name and the lines it has run
-// here, not in a call of its own: the stack stays as shallow as one level.
-// A name is given back when its entry is used again, or at the end.
-void followBatch(TextView file) {
-    struct Running {
-        StringValue name;
-        uint16_t lines;
-    };
-    Running running[mostCallDepth + 1];
-    Running* batch = running;
-    StringValue line;
-    LineResult result{Ran::batch, file};  // the line that entered the first
-    bool ended = false;
-    for (;;) {
-        if (ended) {
-            if (batch == running) return;
-            --batch;
-        } else {
-            if (result.ran == Ran::called) ++batch;
-            batch->name = copyString(result.name, stepCheckStartBatch);
-            batch->lines = 0;
-        }
-        openBatch(batch->name.view());
-        skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
-        for (;;) {
-            ended = way.stopped || !runNextLine(line, result, batch->lines);
-            if (ended) break;
-            if (result.ran == Ran::program) wayBackProgram(result.name, batch->name.view());
-            ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
-            // MS-DOS's "Label not found" ends the CALLers' batch files too.
-            if (ended && dosRules.missingLabelEndsAll) batch = running;
-            if (ended) break;
-            if (result.ran != Ran::batch && result.ran != Ran::called) continue;
-            if (result.ran == Ran::batch || batch != running + mostCallDepth) break;
-            // Deeper than the check follows: what the way back starts there is not known.
-            reportTrap(trapCallsTooDeep, result.name);
-            way.programRun = way.stopped = true;
-        }
-        closeAll(stepCheckStartBatch);
-    }
+    wayBackProgram(file, from);
+    return way.stopped;
 }
 
 // The script's last line, the third answer, as DOS ran it from where the
@@ -290,7 +227,7 @@ void followBatch(TextView file) {
 void followWayBack(LineResult result) {
     if (result.ran == Ran::program) wayBackProgram(result.name, result.name);
     bool batch = result.ran == Ran::batch || result.ran == Ran::called;
-    if (batch) followBatch(result.name);
+    if (batch) walkBatch(result.name, judgeWalk);
     if (result.ran != Ran::program && !batch) {
         reportTrap(trapNoStartBatch, answer);
     } else if (!way.programRun) {
@@ -379,8 +316,9 @@ void checkHandOver(LaunchInputs& inputs, uint8_t ifWay) {
     TextView boardDir = inputs.boardDir.view();
     if (isDriveAlone(boardDir)) reportTrap(trapNoFolder, boardDir);
     changingTo = boardDir;
+    FailureEnd previous = setFailureEnd(endOnChangeFailure);
     bool changed = changeAsTheLaunch(boardDir, stepCheckSecondBoard);
-    changingTo.length = 0;
+    setFailureEnd(previous);
     if (!changed) {
         reportTrap(trapNoFolder, boardDir);  // once, as every trap
         return;
@@ -393,15 +331,13 @@ void checkHandOver(LaunchInputs& inputs, uint8_t ifWay) {
 }  // namespace
 
 void runCheckMode() {
-    setFailureEnd(endCheckOnRefusal);
     trapsReported = 0;
     ErrorNumber config = probeFile(text("OUTPOST.CFG"), ProbeAccess::readWrite, stepCheckConfig);
-    if (config != errorNone) {
-        reportTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
-        endCheck();
-    }
+    if (config != errorNone) endOnTrap(config == errorAccessDenied ? trapConfigReadOnly : trapNoConfig, text(""));
     LaunchInputs inputs;
+    FailureEnd previous = setFailureEnd(endOnConfigFailure);
     readConfigValues(inputs);
+    setFailureEnd(previous);
     // The three values, each after its label of 14 bytes.
     static constexpr char labels[] = "Main board:   Second board: Start batch:  ";
     static constexpr StringValue LaunchInputs::*values[] = {&LaunchInputs::mainDir, &LaunchInputs::boardDir,
@@ -429,6 +365,7 @@ void runCheckMode() {
     ErrorNumber door = probeFile(text("door.sys"), ProbeAccess::read, stepCheckDropFile);
     if (door == errorAccessDenied) endOnDropFileRefused(door);
     if (door != errorFileNotFound) {
+        setFailureEnd(endOnDropFileFailure);  // the last step: nothing after it to give the end back to
         readDropFileValues(inputs);
         printText(text("Starts: BBS /V /F"));
         printText(inputs.baudText.view());

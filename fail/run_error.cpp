@@ -6,7 +6,11 @@ namespace {
 FailureEnd installedEnd;
 }  // namespace
 
-void setFailureEnd(FailureEnd end) { installedEnd = end; }
+FailureEnd setFailureEnd(FailureEnd end) {
+    FailureEnd previous = installedEnd;
+    installedEnd = end;
+    return previous;
+}
 
 void runError(ErrorNumber number, Location location) {
     if (installedEnd != nullptr) installedEnd(number, location);

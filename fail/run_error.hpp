@@ -7,7 +7,10 @@
 // The routine that writes the report and ends the program. It never returns.
 using FailureEnd = void (*)(ErrorNumber number, Location location);
 
-void setFailureEnd(FailureEnd end);
+// Installs the end and gives back the one it replaces: a step that takes
+// some failures for answers of its own installs its end for its length and
+// then puts the previous one back.
+FailureEnd setFailureEnd(FailureEnd end);
 
 // Hands the failure to the installed end; with none installed yet, exits with
 // the error number as status.
