@@ -257,8 +257,9 @@ static_assert(longestLine > 254 && sizeof(DosRules::longestBatchLine) == 1,
 char scriptLine[longestLine];
 uint16_t scriptLineLength;
 
-void followScriptPiece(TextView piece, bool lineEnd, Location, ScriptRole role) {
-    if (!lineEnd) {
+void followScriptPiece(TextView piece, PieceKind kind, Location) {
+    ScriptRole role = kind.role();
+    if (!kind.lineEnd()) {
         for (uint16_t i = 0; i < piece.length; ++i, ++scriptLineLength)
             if (scriptLineLength < longestLine) scriptLine[scriptLineLength] = piece.bytes[i];
         return;

@@ -113,11 +113,16 @@ struct Piece {
     uint8_t start;
     uint8_t length;
     Value value;
-    bool lineEnd;
-    Condition condition;
-    ScriptRole role;
+    PieceKind kind;  // one byte for three: six bytes a piece, not eight
     Location at;
+    constexpr Piece() : start(0), length(0), value(Value::none), kind{0}, at(stepScriptFirstPiece) {}
+    constexpr Piece(uint8_t from, uint8_t bytes, Value of, bool lineEnd, Condition condition, ScriptRole role, Location where)
+        : start(from), length(bytes), value(of),
+          kind{static_cast<uint8_t>(lineEnd | static_cast<uint8_t>(condition) << 1 | static_cast<uint8_t>(role) << 3)},
+          at(where) {}
+    Condition condition() const { return static_cast<Condition>(kind.bits >> 1 & 3); }
 };
+static_assert(sizeof(Piece) == 6, "a piece's kind packed into one byte");
 struct Script {
     char text[literalBytes()];
     Piece piece[pieceCount(false)];
@@ -158,7 +163,7 @@ constexpr Script laidOut() {
 constexpr Script script = laidOut();
 
 // The writer's taker: each piece one DOS write, a line end's CR LF too.
-void writePiece(TextView piece, bool, Location at, ScriptRole) { writeItem(onlyChannel, piece, at); }
+void writePiece(TextView piece, PieceKind, Location at) { writeItem(onlyChannel, piece, at); }
 
 }  // namespace
 
@@ -177,12 +182,12 @@ void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, Script
                                returnCommand,          inputs.callerBatch.view(), TextView{boardDriveLine, 2},
                                TextView{mainDriveLine, 2}};
     for (const Piece& piece : script.piece) {
-        if (piece.condition != Condition::always &&
-            !(piece.condition == Condition::boardOnOtherDrive ? drives.boardMoves : drives.mainMoves))
+        Condition condition = piece.condition();
+        if (condition != Condition::always && !(condition == Condition::boardOnOtherDrive ? drives.boardMoves : drives.mainMoves))
             continue;
         TextView bytes = piece.value == Value::none ? TextView{script.text + piece.start, piece.length}
                                                     : values[static_cast<uint8_t>(piece.value)];
-        take(bytes, piece.lineEnd, piece.at, piece.role);
+        take(bytes, piece.kind, piece.at);
     }
 }
 

@@ -25,11 +25,19 @@ struct ScriptDrives {
 };
 ScriptDrives scriptDrives(const LaunchInputs& inputs, char startDrive);
 
+// What a piece is, in one byte: whether it ends its line (its bytes then the
+// CR LF written), the role of its line, and (for the walk) when its line is
+// written.
+struct PieceKind {
+    uint8_t bits;  // lineEnd, the condition (two bits), the role
+    bool lineEnd() const { return (bits & 1) != 0; }
+    ScriptRole role() const { return static_cast<ScriptRole>(bits >> 3); }
+};
+
 // Each piece of the script in the order it is written, with its location and
-// the role of its line: a literal or a value, or (lineEnd) the end of a line,
-// whose bytes are the CR LF written.
+// kind: a literal or a value, or the end of a line.
 // returnCommand is the way back's "CD <main board's folder>".
-using ScriptPieceTaker = void (*)(TextView piece, bool lineEnd, Location at, ScriptRole role);
+using ScriptPieceTaker = void (*)(TextView piece, PieceKind kind, Location at);
 void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, ScriptDrives drives, ScriptPieceTaker take);
 
 // The way back's command as the script has it: "CD " and the folder.

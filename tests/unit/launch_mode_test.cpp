@@ -260,8 +260,8 @@ struct TakenPiece {
     ScriptRole role;
 };
 std::vector<TakenPiece> taken;
-void takePiece(TextView piece, bool lineEnd, Location at, ScriptRole role) {
-    taken.push_back({std::string(piece.bytes, piece.length), lineEnd, at, role});
+void takePiece(TextView piece, PieceKind kind, Location at) {
+    taken.push_back({std::string(piece.bytes, piece.length), kind.lineEnd(), at, kind.role()});
 }
 
 TEST(LaunchScriptWalk, HandsOverEachPieceWithItsLineEndAndItsLinesRole) {
