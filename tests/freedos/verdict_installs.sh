@@ -111,6 +111,24 @@ fields() {
   return 0
 }
 
+# raw_file FILE TEXT: FILE of the parts of TEXT (split at " | ") joined, no
+# line end added; in a part <cr> is a CR, <lf> an LF, <eof> a Ctrl-Z (1Ah),
+# <sp> a blank, <empty> nothing, and <N*X> N times X (a byte, or one of
+# the first four).
+raw_file() {
+  mkdir -p "$(dirname "$1")"
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import re, sys
+names = {"<cr>": b"\r", "<lf>": b"\n", "<eof>": b"\x1a", "<sp>": b" ", "<empty>": b""}
+def part(text):
+    out = bytearray()
+    for repeat, count, what, name, byte in re.findall(r"(<(\d+)\*(<cr>|<lf>|<eof>|<sp>|.)>)|(<cr>|<lf>|<eof>|<sp>|<empty>)|(.)", text):
+        out += int(count) * names.get(what, what.encode("latin-1")) if repeat else names[name] if name else byte.encode("latin-1")
+    return bytes(out)
+open(sys.argv[1], "wb").write(b"".join(part(p) for p in sys.argv[2].split(" | ")))
+PY
+}
+
 # build_install DIR NAME: the install's folders under DIR. Leaves in DIR:
 # PATH (the PATH of the run), START (the folder the hand-over starts from),
 # SECOND (the second board's own folder), READONLY (files to make read-only,
@@ -150,6 +168,8 @@ build_install() {
       batlf)  # FILE | LINE ...: a batch file with LF-only line ends
         fields "$rest"; mkdir -p "$(dirname "$(host_path "$dir" "${FIELDS[0]}")")"
         printf '%s\n' "${FIELDS[@]:1}" > "$(host_path "$dir" "${FIELDS[0]}")" ;;
+      raw)  # FILE | PART ...: a file of its parts joined byte for byte, no line end added
+        raw_file "$(host_path "$dir" "${rest%% | *}")" "${rest#* | }" ;;
       unended)  # FILE | LINE ...: a text file with CR LF between its lines, none after the last
         fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}"
         truncate -s -2 "$(host_path "$dir" "${FIELDS[0]}")" ;;

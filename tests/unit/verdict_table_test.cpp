@@ -73,6 +73,28 @@ std::vector<std::string> fields(const std::string& text) {
     return parts;
 }
 
+// A raw step's file: its parts (split at " | ") joined, no line end added;
+// <cr> a CR, <lf> an LF, <eof> a Ctrl-Z, <sp> a blank, <empty> nothing, and
+// <N*X> N times X (a byte, or one of the first four).
+std::string rawBytes(const std::string& text) {
+    static const std::regex piece("<([0-9]+)\\*(<cr>|<lf>|<eof>|<sp>|.)>|<cr>|<lf>|<eof>|<sp>|<empty>| \\| |[\\s\\S]");
+    auto byte = [](const std::string& name) {
+        return name == "<cr>" ? std::string("\r") : name == "<lf>" ? std::string("\n") : name == "<eof>" ? std::string("\x1a")
+               : name == "<sp>" ? std::string(" ") : name == "<empty>" || name == " | " ? std::string() : name;
+    };
+    std::string bytes;
+    for (std::sregex_iterator at(text.begin(), text.end(), piece), end; at != end; ++at) {
+        const std::smatch& match = *at;
+        if (match[1].matched) {
+            const std::string one = byte(match[2].str());
+            for (unsigned long i = std::stoul(match[1].str()); i > 0; --i) bytes += one;
+        } else {
+            bytes += byte(match[0].str());
+        }
+    }
+    return bytes;
+}
+
 std::string lines(const std::vector<std::string>& parts, std::size_t from) {
     std::string text;
     for (std::size_t i = from; i < parts.size(); ++i) text += parts[i] + "\r\n";
@@ -120,6 +142,9 @@ void build(const Row& row) {
             if (verb == "batlf")
                 for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
             put(parts[0], text);
+        } else if (verb == "raw") {
+            std::size_t split = rest.find(" | ");
+            put(rest.substr(0, split), rawBytes(split == std::string::npos ? "" : rest.substr(split + 3)));
         } else if (verb == "board") {
             put(rest.substr(0, rest.find(' ')), "board " + rest.substr(rest.find(' ') + 1));
         } else if (verb == "outpost") {
