@@ -4,6 +4,7 @@
 #include "app/dos_rules.hpp"
 #include "app/locations.hpp"
 #include "app/outpost.hpp"
+#include "io/code_generation.hpp"
 #include "io/dos_environment.hpp"
 #include "io/file_channel.hpp"
 #include "io/file_probe.hpp"
@@ -364,45 +365,81 @@ namespace {
 
 void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
 
+int nextByte() { return takeByte(onlyChannel, stepCheckStartBatch); }
+
+// FreeCOM reads a batch file through a buffer of this many bytes, filled from
+// the place it seeks to for each line, and read on in blocks of the same size.
+constexpr uint16_t freeComBuffer = 512;
+
+// The line the walk runs, as the DOS reads it, and the label a GOTO looks
+// for (the line's look at it would be read over). Each read no further than
+// written, so never zeroed.
+OUTPOST_UNZEROED char batchLine[longestReadValue];
+OUTPOST_UNZEROED char label[checkLongestLabel];
+uint8_t labelLength;  // 0: none looked for
+
 // Lines a walk has run, all its batch files together: a start batch that
 // runs itself, or batch files that run each other, end at the bound.
 uint16_t linesRun;
 
-// The next line of the batch file on the channel, into `line`, run; false
-// at its end, or at a line too long where the DOS ends the batch file there.
-// Where it cuts one, the rest of the line is passed. `reads` counts the
-// readLine calls it took, as skipLines and findLabel count a file's lines. A
-// GOTO's label is a look into `line`.
-bool runNextLine(StringValue& line, LineResult& result, uint16_t& reads) {
-    if (atEndOfText(onlyChannel, stepCheckStartBatch) || ++linesRun > checkLines) return false;
-    line = readLine(onlyChannel, stepCheckStartBatch);
-    ++reads;
-    TextView run = line.view();
-    if (run.length > dosRules.longestBatchLine) {
-        if (dosRules.longLineEnds) return false;
-        run.length = dosRules.longestBatchLine;
-        for (uint16_t part = line.length(); part == longestReadValue && !atEndOfText(onlyChannel, stepCheckStartBatch);
-             ++reads)
-            part = readLine(onlyChannel, stepCheckStartBatch).length();
+// The next line the DOS runs of the open batch file, from `place` on, into
+// batchLine: a label looked for first where a GOTO asks for one, empty lines
+// and labels passed over. FreeCOM ends each line at an LF and drops every CR;
+// COMMAND.COM ends it at a CR, and passes the LFs after one. `place` is then
+// where the DOS reads on: FreeCOM's own count, the offset after the line less
+// the LFs and more the CRs its buffer still holds, so that a file with LF-only
+// lines is read from the wrong byte; COMMAND.COM's, the offset after the CR.
+// False at the end of the batch file: its end, a line longer than the DOS runs
+// where it ends the file there, a label that is not found, a place before the
+// file's start; also at the walk's bound. A line COMMAND.COM finds too long is
+// cut, the rest passed.
+bool readBatchLine(int32_t& place, TextView& text) {
+    bool freeCom = dosRules.readsAsFreeCom;
+    if (place < 0 || ++linesRun > checkLines) return false;
+    seekChannel(onlyChannel, static_cast<uint32_t>(place), stepCheckStartBatch);
+    uint32_t offset = static_cast<uint32_t>(place), window = offset + freeComBuffer;
+    for (;;) {
+        uint16_t length = 0;
+        int byte = 0;
+        for (;;) {
+            if (offset == window) window += freeComBuffer;
+            byte = nextByte();
+            if (byte < 0) break;
+            ++offset;
+            if (byte == '\r' && freeCom) continue;
+            if (byte == (freeCom ? '\n' : '\r')) break;
+            if (byte == '\n' && length == 0) continue;  // COMMAND.COM: the LFs after a CR
+            if (length == dosRules.longestBatchLine) {
+                if (freeCom) return false;
+                continue;
+            }
+            batchLine[length++] = static_cast<char>(byte);
+        }
+        if (byte < 0 && length == 0) return false;
+        text = TextView{batchLine, length};
+        CommandLine command = parseCommandLine(text);
+        if (labelLength != 0) {
+            if (isLabel(text, TextView{label, labelLength})) labelLength = 0;
+            continue;
+        }
+        if (command.kind != CommandKind::nothing && command.kind != CommandKind::label) break;
+        if (byte < 0) return false;
     }
-    result = runLine(run, true, stepCheckStartBatch);
+    place = static_cast<int32_t>(offset);
+    if (!freeCom) return true;
+    // A CR is dropped but for the file's last byte, and one that ends the
+    // buffer brings the byte after it in.
+    for (int last = 0; offset < window; ++offset) {
+        int byte = nextByte();
+        if (byte < 0) {
+            if (last == '\r') --place;
+            break;
+        }
+        if (byte == '\r') ++place;
+        if (byte == '\n') --place;
+        last = byte;
+    }
     return true;
-}
-
-// Lines run from the start of the open batch file up to and with the label's
-// line; false when none has it (DOS ends the batch file there), or where DOS
-// ends a batch file at a line too long, at one on the way: FreeCOM reads
-// each line as it looks for the label.
-bool findLabel(TextView name, TextView label, uint16_t& lines) {
-    closeAll(stepCheckStartBatch);
-    openBatch(name);
-    for (lines = 0; !atEndOfText(onlyChannel, stepCheckStartBatch);) {
-        ++lines;
-        StringValue line = readLine(onlyChannel, stepCheckStartBatch);
-        if (line.length() > dosRules.longestBatchLine && dosRules.longLineEnds) return false;
-        if (isLabel(line.view(), label)) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -410,18 +447,18 @@ bool findLabel(TextView name, TextView label, uint16_t& lines) {
 void walkBatch(TextView file, WalkTaker take) {
     // The batch files under way, as the interpreter keeps them: a CALL
     // pushes one, a batch file run by name takes the place of the one
-    // running, and the end of one pops it, the CALLer read on from the line
-    // after. Each keeps its name and the lines it has run.
+    // running, and the end of one pops it, the CALLer read on from where the
+    // DOS kept its place. Each keeps its name and that place.
     struct Context {
         StringValue name;
-        uint16_t lines;
+        int32_t place;
     };
     Context contexts[checkCallDepth + 1];
     Context* batch = contexts;
-    StringValue line;
     LineResult result{Ran::batch, file};  // the line that entered the first
     bool ended = false;
     linesRun = 0;
+    labelLength = 0;
     for (;;) {
         if (ended) {
             if (batch == contexts) return;
@@ -429,22 +466,29 @@ void walkBatch(TextView file, WalkTaker take) {
         } else {
             if (result.ran == Ran::called) ++batch;
             batch->name = copyString(result.name, stepCheckStartBatch);
-            batch->lines = 0;
+            batch->place = 0;
         }
         openBatch(batch->name.view());
-        skipLines(onlyChannel, batch->lines, stepCheckStartBatch);
         for (;;) {
-            ended = !runNextLine(line, result, batch->lines);
+            TextView line;
+            ended = !readBatchLine(batch->place, line);
+            // MS-DOS's "Label not found" ends the CALLers' batch files too.
+            if (ended && labelLength != 0 && dosRules.missingLabelEndsAll) batch = contexts;
+            labelLength = 0;
             if (ended) break;
+            result = runLine(line, true, stepCheckStartBatch);
             ended = result.ran == Ran::program && take(Met::program, result.name, batch->name.view());
             if (ended) {
                 batch = contexts;
                 break;
             }
-            ended = result.ran == Ran::jump && !findLabel(batch->name.view(), result.name, batch->lines);
-            // MS-DOS's "Label not found" ends the CALLers' batch files too.
-            if (ended && dosRules.missingLabelEndsAll) batch = contexts;
-            if (ended) break;
+            if (result.ran == Ran::jump) {
+                // Read again from the start, the label looked for first.
+                labelLength = static_cast<uint8_t>(result.name.length < checkLongestLabel ? result.name.length : checkLongestLabel);
+                for (uint8_t i = 0; i < labelLength; ++i) label[i] = result.name.bytes[i];
+                batch->place = 0;
+                continue;
+            }
             if (result.ran != Ran::batch && result.ran != Ran::called) continue;
             if (result.ran == Ran::batch || batch != contexts + checkCallDepth) break;
             // Deeper than followed: what the way starts there is not known.

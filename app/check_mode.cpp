@@ -254,7 +254,7 @@ void followBoardStart(LineResult result) {
 constexpr uint16_t longestLine = 255;
 static_assert(longestLine > 254 && sizeof(DosRules::longestBatchLine) == 1,
               "a line longer than any DOS runs whole is seen, and its cut lies within what is kept");
-char scriptLine[longestLine];
+OUTPOST_UNZEROED char scriptLine[longestLine];  // read no further than gathered
 uint16_t scriptLineLength;
 
 void followScriptPiece(TextView piece, PieceKind kind, Location) {
@@ -268,7 +268,7 @@ void followScriptPiece(TextView piece, PieceKind kind, Location) {
     scriptLineLength = 0;
     // Any line longer than the gathered bytes is longer than a DOS runs whole: cut to what it runs.
     if (line.length > dosRules.longestBatchLine) {
-        way.scriptEnded = way.scriptEnded || dosRules.longLineEnds;
+        way.scriptEnded = way.scriptEnded || dosRules.readsAsFreeCom;
         line.length = dosRules.longestBatchLine;
     }
     if (way.scriptEnded) {
@@ -307,8 +307,7 @@ void checkScriptCanBeWritten() {
 void checkHandOver(LaunchInputs& inputs, uint8_t ifWay) {
     startInterpreter(ifWay);
     secondBoard.length = 0;
-    way = WayBack{};
-    scriptLineLength = 0;
+    way = WayBack{};  // scriptLineLength is 0: every walk of the script ends at a line's end
     here.keep(currentFolder());
     answer = inputs.callerBatch.view();
     ScriptDrives drives = scriptDrives(inputs, currentDriveLetter());

@@ -8,7 +8,9 @@ struct DosRules {
     bool refusesTrailingBackslash;  // "C:\HALBERD\" is no folder (error 3): CD and the launch's change fail
     bool refusesDriveAlone;         // the launch's change to "C:" fails (CD C: changes nothing on every DOS)
     bool missingLabelEndsAll;       // GOTO to a missing label ends the CALLers' batch files too
-    bool longLineEnds;              // a batch line longer than the longest ends its batch file; else it is cut
+    bool readsAsFreeCom;            // FreeCOM reads a batch file: lines end at an LF, CRs dropped, its place kept
+                                    // through a 512-byte buffer, a line longer than the longest ends the file;
+                                    // else COMMAND.COM: lines end at a CR, a longer one cut
     uint8_t longestBatchLine;       // the bytes of a batch line run whole
     uint8_t longestTail;            // an external command with a longer tail is not run ("Line too long")
     bool loadsHigh;                 // LH and LOADHIGH run the command after them; else they are programs to find

@@ -105,24 +105,38 @@ constexpr int literalBytes() {
 }
 static_assert(literalBytes() <= 256, "a piece's start fits a byte");
 
+// A condition's bit in a piece's kind: each condition but "always" has one of its own.
+constexpr uint8_t conditionBit(Condition condition) { return static_cast<uint8_t>(static_cast<uint8_t>(condition) << 1); }
+static_assert((conditionBit(Condition::boardOnOtherDrive) & conditionBit(Condition::mainOnOtherDrive)) == 0 &&
+                  conditionBit(Condition::always) == 0,
+              "a bit for each condition");
+
+// A piece that is a value, not a literal: no literal is this long.
+constexpr uint8_t valueMark = 0x80;
+constexpr bool literalsShorterThanValueMark() {
+    for (const Line& line : scriptLines)
+        for (const Part& part : line.parts)
+            if (part.text != nullptr && lengthOf(part.text) >= valueMark) return false;
+    return true;
+}
+static_assert(literalsShorterThanValueMark(), "a literal's length never looks like a value");
+
 // Every piece of the script as the walk hands it over, laid out by the
 // compiler from the lines: where its bytes start in the text and their
 // length, or which value it is; whether it ends a line; its line's condition
 // and role; its location. A launch then takes each piece as it stands.
-struct Piece {
+struct __attribute__((packed)) Piece {
     uint8_t start;
-    uint8_t length;
-    Value value;
-    PieceKind kind;  // one byte for three: six bytes a piece, not eight
+    uint8_t lengthOrValue;  // a literal's length, or valueMark and the value
+    PieceKind kind;         // one byte for three
     Location at;
-    constexpr Piece() : start(0), length(0), value(Value::none), kind{0}, at(stepScriptFirstPiece) {}
+    constexpr Piece() : start(0), lengthOrValue(0), kind{0}, at(stepScriptFirstPiece) {}
     constexpr Piece(uint8_t from, uint8_t bytes, Value of, bool lineEnd, Condition condition, ScriptRole role, Location where)
-        : start(from), length(bytes), value(of),
-          kind{static_cast<uint8_t>(lineEnd | static_cast<uint8_t>(condition) << 1 | static_cast<uint8_t>(role) << 3)},
+        : start(from), lengthOrValue(of == Value::none ? bytes : static_cast<uint8_t>(valueMark | static_cast<uint8_t>(of))),
+          kind{static_cast<uint8_t>(lineEnd | conditionBit(condition) | static_cast<uint8_t>(role) << 3)},
           at(where) {}
-    Condition condition() const { return static_cast<Condition>(kind.bits >> 1 & 3); }
 };
-static_assert(sizeof(Piece) == 6, "a piece's kind packed into one byte");
+static_assert(sizeof(Piece) == 5, "five bytes a piece: the table is the launch's largest");
 struct Script {
     char text[literalBytes()];
     Piece piece[pieceCount(false)];
@@ -181,12 +195,13 @@ void walkLaunchScript(const LaunchInputs& inputs, TextView returnCommand, Script
     const TextView values[] = {inputs.boardDir.view(), inputs.baudText.view(), inputs.minutesText.view(),
                                returnCommand,          inputs.callerBatch.view(), TextView{boardDriveLine, 2},
                                TextView{mainDriveLine, 2}};
+    // The kind bits of the conditions whose lines this script leaves out.
+    uint8_t dropped = static_cast<uint8_t>((drives.boardMoves ? 0 : conditionBit(Condition::boardOnOtherDrive)) |
+                                           (drives.mainMoves ? 0 : conditionBit(Condition::mainOnOtherDrive)));
     for (const Piece& piece : script.piece) {
-        Condition condition = piece.condition();
-        if (condition != Condition::always && !(condition == Condition::boardOnOtherDrive ? drives.boardMoves : drives.mainMoves))
-            continue;
-        TextView bytes = piece.value == Value::none ? TextView{script.text + piece.start, piece.length}
-                                                    : values[static_cast<uint8_t>(piece.value)];
+        if ((piece.kind.bits & dropped) != 0) continue;
+        TextView bytes = (piece.lengthOrValue & valueMark) == 0 ? TextView{script.text + piece.start, piece.lengthOrValue}
+                                                                : values[piece.lengthOrValue & ~valueMark];
         take(bytes, piece.kind, piece.at);
     }
 }

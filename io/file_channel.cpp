@@ -158,6 +158,12 @@ Channel& channelForUse(int16_t number, const char* acceptedModes, Location at) {
     runError(errorBadChannel, at);
 }
 
+void seekChannel(int16_t number, uint32_t offset, Location at) {
+    Channel& channel = channelForUse(number, "I", at);
+    (void)valueOrFail(dosSeek(channel.handle, static_cast<int32_t>(offset), SeekOrigin::start), at);
+    channel.readIndex = readBlockBytes;
+}
+
 void fillReadBuffer(Channel& channel, Location at) {
     uint32_t delivered = valueOrFail(dosRead(channel.handle, channel.buffer, readBlockBytes), at);
     if (delivered < readBlockBytes) channel.buffer[delivered] = endMarker;

@@ -48,3 +48,7 @@ Channel& channelForUse(int16_t number, const char* acceptedModes, Location at);
 // Reads the next block of an input channel into its buffer, one DOS read;
 // after a short read the end marker follows the last byte delivered.
 void fillReadBuffer(Channel& channel, Location at);
+
+// An input channel read on from this offset of its file: its buffer is
+// dropped and refilled from there by the next read.
+void seekChannel(int16_t number, uint32_t offset, Location at);

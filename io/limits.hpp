@@ -30,6 +30,8 @@ constexpr uint8_t checkFollowedDrives = 4;
 // the first N met; a later one is taken as failing. Each condition is shown
 // under a trap met on its way, cut to a line of 40 columns beside "  if ".
 constexpr uint8_t checkUndecidedIfs = 4;
+// A GOTO's label as the walk looks for it: a longer one is cut there.
+constexpr uint8_t checkLongestLabel = 32;
 constexpr uint8_t checkLongestCondition = 28;
 
 // The string pool holds every string value and channel entry. Its size is each

@@ -203,3 +203,10 @@ void skipLines(int16_t number, uint16_t lines, Location at) {
 bool atEndOfText(int16_t number, Location at) {
     return peekByte(channelForUse(number, "I", at), at) == endOfData;
 }
+
+int takeByte(int16_t number, Location at) {
+    Channel& channel = channelForUse(number, "I", at);
+    int byte = peekByte(channel, at);
+    if (byte != endOfData) ++channel.readIndex;
+    return byte;
+}

@@ -160,7 +160,7 @@ for phrase in ("HANDOVER.BAT", "STARTBBS.BAT", "IF ERRORLEVEL 1 GOTO failed", "8
                "OUTPOST /?", "EXIT STATUS", "TROUBLESHOOTING BY ERROR NUMBER", "TROUBLESHOOTING BY SYMPTOM",
                "OUTPOST /CHECK", '"Trap:"', '"No trap found."', "DOOR.BAT AND EVENT.BAT", "CD \\HALBERD2\\NODE1",
                "C:\\HALBERD2\\NODE1", "Ctrl-Break", "UPGRADING", "REMOVING OUTPOST", "FDINST INSTALL OUTPOST.ZIP",
-               "about 23 KB", "other than a tab", "exit to DOS", "shell", "gives 76, not 27"):
+               "about 24 KB", "other than a tab", "exit to DOS", "shell", "gives 76, not 27"):
     if phrase not in whole:
         fail("OUTPOST.DOC does not say [%s]" % phrase)
 for sample in ("HANDOVER.BAT", "STARTBBS.BAT"):
