@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint16_t longestFolder = checkLongestFolder;
-constexpr uint16_t longestFile = longestFolder + 13;  // a folder, '\' and an 8.3 name
+constexpr uint16_t longestFile = checkLongestFile;
 
 // A drive's current folder as the launch or a CD line has changed it; one
 // past checkFollowedDrives takes the last entry.

@@ -153,7 +153,7 @@ TextView changingTo;
 }
 
 // Names kept from one line to a later one, each written before it is read.
-constexpr uint16_t longestKept = 80;  // a folder, '\' and an 8.3 name, as the interpreter names them
+constexpr uint16_t longestKept = checkLongestFile;  // as the interpreter names them
 struct Kept {
     uint16_t length;
     char bytes[longestKept];

@@ -15,9 +15,9 @@ constexpr uint8_t endMarker = 0x1A;            // ends the data of a text file
 // app/check_interpreter.cpp). A start batch that runs itself, or batch
 // files that run each other, would never end: the walk stops after
 // checkLines lines. A batch file run by name takes the place of the one
-// running, on every DOS without a bound; CALLs nest, each a batch file kept
-// open on the stack, and the walk follows them checkCallDepth deep (a
-// CALL deeper is reported as not followed).
+// running, on every DOS without a bound; CALLs nest, each batch file's name
+// and place kept on the walk's stack, and the walk follows them
+// checkCallDepth deep (a CALL deeper is reported as not followed).
 constexpr uint16_t checkLines = 400;
 constexpr uint8_t checkCallDepth = 8;
 // A folder followed: "C:\" and the 64 bytes of a DOS path, each name in it
@@ -25,14 +25,16 @@ constexpr uint8_t checkCallDepth = 8;
 constexpr uint16_t checkLongestFolder = 67;
 // Drives whose current folder the hand-over changes: the two boards' and two more.
 constexpr uint8_t checkFollowedDrives = 4;
+// A file found: such a folder, '\' and an 8.3 name.
+constexpr uint16_t checkLongestFile = checkLongestFolder + 13;
 // IFs that no look at the disk decides (ERRORLEVEL, string compares), each
 // way of them followed in a run of the hand-over of its own: 2^N runs for
 // the first N met; a later one is taken as failing. Each condition is shown
 // under a trap met on its way, cut to a line of 40 columns beside "  if ".
 constexpr uint8_t checkUndecidedIfs = 4;
+constexpr uint8_t checkLongestCondition = 28;
 // A GOTO's label as the walk looks for it: a longer one is cut there.
 constexpr uint8_t checkLongestLabel = 32;
-constexpr uint8_t checkLongestCondition = 28;
 
 // The string pool holds every string value and channel entry. Its size is each
 // build's own: the port gives the pool its memory (machine::poolMemory), of one
@@ -58,11 +60,11 @@ constexpr uint32_t launchRunNeeds =
 // A setup: the probe's entry, the three typed answers (an empty one holds
 // nothing, so its default takes no more), the entry of OUTPOST.CFG.
 constexpr uint32_t setupRunNeeds = inputEntryBlock + 3 * valueBlock + outputEntryBlock;
-// OUTPOST /CHECK, assumed rather than counted, as it follows batch files line
-// by line: the launch's five values and its return command, four lines of
-// 255 bytes alive at once and one input channel entry.
+// OUTPOST /CHECK: the launch's five values and its return command, the name
+// of each batch file on the walk's stack (the lines it reads are its own,
+// outside the pool), and one input channel entry.
 constexpr uint32_t checkRunNeeds = 5 * valueBlock + (3 + longestReadValue + poolBlockOverhead) +
-                                   4 * valueBlock + inputEntryBlock;
+                                   (checkCallDepth + 1) * (checkLongestFile + poolBlockOverhead) + inputEntryBlock;
 
 // OUTPOST.COM: what its largest run needs and a margin of a quarter of the
 // pool or more, in a size that keeps the program's whole memory within 24 KB
