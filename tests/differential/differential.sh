@@ -39,6 +39,13 @@ declare -A outcome status traps
 # Where the check's traps all hold on another way of the IFs it cannot decide
 # than the hand-over took (the runner accepts status 1 for a good one there).
 declare -A conditional
+# each_trap_conditional TEXT: the runner's trap text (its trap lines and the
+# "  if CONDITION holds" lines under them, joined) has traps, and an IF's
+# way under each.
+each_trap_conditional() {
+  awk '{ n = split($0, trap, "Trap: "); if (n < 2) exit 1
+         for (i = 2; i <= n; i++) if (trap[i] !~ / if .* (holds|fails)/) exit 1 }' <<< "$1"
+}
 # The DOSes side by side: run.py keeps the qemus of all of them within its bound.
 for dos in "${doses[@]}"; do
   { VERDICT_TABLE="$VERDICT_TABLE" VERDICT_DOS="$dos" VERDICT_AT_ONCE="$AT_ONCE" VERDICT_ONLY="$ONLY" \
@@ -54,8 +61,7 @@ for dos in "${doses[@]}"; do
     [ -n "${name:-}" ] || continue
     [ "$rest" == "No trap found." ] && rest=
     outcome[$dos,$name]=$actual status[$dos,$name]=$check traps[$dos,$name]=$rest
-    [ "$actual" == good ] && [ "$check" == 1 ] &&
-      ! grep -q -F "FAIL: $name: the check's status against the hand-over" "$WORK/$dos.log" && conditional[$dos,$name]=1
+    [ "$actual" == good ] && [ "$check" == 1 ] && each_trap_conditional "$rest" && conditional[$dos,$name]=1
   done < <(awk 'NR == FNR { want[$1] = 1; next } ($1 in want) && NF >= 3' <(printf '%s\n' "${names[@]}") "$WORK/$dos.log")
   # A check that wrote on a disk, or gave its all-clear with another status, is wrong whatever the outcome.
   while IFS='|' read -r name what; do

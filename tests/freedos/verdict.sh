@@ -142,7 +142,7 @@ for i in "${!rows[@]}"; do
   # The verdict against it, and its lines as the table gives them.
   lines=$(verdict_lines "$WORK/$case.screen")
   want=$(verdict_status "$lines" "$outcome")
-  traps=$(grep -a '^Trap:' "$WORK/$case.screen" | tr '\n' ' ')
+  traps=$(grep -a -E '^(Trap:|  if )' "$WORK/$case.screen" | tr '\n' ' ')
   expect_equal "$name: the verdict lines" "$(verdict_prints "$name" "$DOS")" "$lines"
   expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
   printf '%-56s %-16s %s %s\n' "$name" "$actual" "$status" "${traps:-No trap found.}" >> "$WORK/summary"
