@@ -3,6 +3,7 @@
 
     run.py CASE [--readonly] [--keys FILE] [--timeout SECONDS]
            [--snapshot-at WORD] [--no-end-after SECONDS] [--dos freedos|msdos] [--cold]
+           [--empty-floppy-b]
 
 CASE holds A.IMG (the boot floppy with the case's AUTOEXEC.BAT) and, when the
 case has hard disks, C.IMG and D.IMG. Each attempt boots copies of them in
@@ -304,6 +305,8 @@ def attempt(case, run, options, keys):
     command = ["qemu-system-i386", "-display", "none", "-icount", "shift=auto", "-m", "16", "-no-reboot", "-nic", "none",
                "-boot", "a", "-serial", f"file:{run}/serial.txt", "-qmp", f"unix:{run}/qmp.sock,server,nowait",
                "-monitor", "none", "-pidfile", f"{run}/qemu.pid"]
+    if options.empty_floppy_b:
+        command += ["-drive", "if=floppy,index=1"]  # a second floppy drive with no disk
     for drive, interface in (("A", "floppy"), ("C", "ide"), ("D", "ide")):
         if not os.path.exists(f"{case}/{drive}.IMG"):
             continue
@@ -424,6 +427,7 @@ def main():
     parser.add_argument("--no-end-after", type=float)
     parser.add_argument("--dos", choices=["freedos", "msdos"], default="freedos")
     parser.add_argument("--cold", action="store_true")
+    parser.add_argument("--empty-floppy-b", action="store_true")
     options = parser.parse_args()
     case = os.path.abspath(options.case)
     keys = keys_from(options.keys) if options.keys else []

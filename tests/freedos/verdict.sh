@@ -58,7 +58,9 @@ for i in "${!rows[@]}"; do
     file_path=${file:2}
     mattrib -i "$(image_of "$dir" "${file:0:1}")" +r "::${file_path//\\//}" || fail "$name: read-only $file"
   done < "$install/READONLY"
-  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90 --dos $DOS" > "$WORK/$case.options"
+  floppy_b=""
+  [ -e "$install/EMPTY-FLOPPY-B" ] && floppy_b=" --empty-floppy-b"
+  echo "--snapshot-at checked --no-end-after $NO_END_SECONDS --timeout 90 --dos $DOS$floppy_b" > "$WORK/$case.options"
   names+=("$case")
 done
 

@@ -178,6 +178,7 @@ build_install() {
       rm) rm -f "$(host_path "$dir" "$rest")" ;;
       md) mkdir -p "$(host_path "$dir" "$rest")" ;;
       readonly) echo "$rest" >> "$dir/READONLY" ;;
+      empty-floppy-b) touch "$dir/EMPTY-FLOPPY-B" ;;  # the DOS runner's machine gets the drive
       *) echo "verdict_installs.txt, install $name: no step [$step]" >&2; return 1 ;;
     esac
   done < <(install_steps "$name")

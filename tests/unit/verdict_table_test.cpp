@@ -155,7 +155,7 @@ void build(const Row& row) {
             fake::addFolder(rest);
         } else if (verb == "readonly") {
             fake::putFile(rest, fake::fileBytes(rest), true);
-        } else {
+        } else if (verb != "empty-floppy-b") {  // this machine has no drive B:
             EXPECT_EQ(verb, "second") << row.name << ": no step [" << step << "]";
         }
     }
