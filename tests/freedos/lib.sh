@@ -6,6 +6,8 @@
 #            (floppy.sh).
 #   msdos:   MS-DOS 4.00 with its own COMMAND.COM, the floppy kept among the
 #            test fixtures (OUTPOST_MSDOS_IMAGE names another); never skipped.
+# The cases' disk images in the scratch folder make test chose, where it chose one.
+[ -n "${OUTPOST_TEST_SCRATCH:-}" ] && export TMPDIR=$OUTPOST_TEST_SCRATCH
 source "$(dirname "${BASH_SOURCE[0]}")/floppy.sh"
 DOS=${OUTPOST_DOS:-freedos}
 case $DOS in
