@@ -421,19 +421,23 @@ def attempt(case, run, options, keys):
 
 
 def take_slot():
-    """A lock on one of the slot files, held until this runner ends."""
+    """A lock on one of the slot files, held until this runner ends. Only the
+    runner first in line looks for a free slot; the others wait their turn
+    asleep on the line's lock, as scores of runners may wait at once."""
     folder = os.environ.get("OUTPOST_QEMU_SLOTS") or f"/tmp/outpost-qemu-slots-{os.getuid()}"
     count = int(os.environ.get("OUTPOST_QEMU_AT_ONCE") or min(6, 2 * len(os.sched_getaffinity(0))))
     os.makedirs(folder, exist_ok=True)
-    while True:
-        for number in range(count):
-            slot = open(os.path.join(folder, str(number)), "a")
-            try:
-                fcntl.flock(slot, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                return slot
-            except BlockingIOError:
-                slot.close()
-        time.sleep(0.02)
+    with open(os.path.join(folder, "line"), "a") as line:
+        fcntl.flock(line, fcntl.LOCK_EX)
+        while True:
+            for number in range(count):
+                slot = open(os.path.join(folder, str(number)), "a")
+                try:
+                    fcntl.flock(slot, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    return slot
+                except BlockingIOError:
+                    slot.close()
+            time.sleep(0.01)
 
 
 def main():
