@@ -29,10 +29,13 @@ run: built
 # FreeDOS cases in qemu, the fault sweep) fill the gaps. Each test keeps to
 # folders and an X display of its own, so more at once cost only memory.
 TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
+# The real-DOS tests' scratch folders on a RAM disk where there is one with
+# room (scripts/test-scratch.sh), else in the default TMPDIR.
+TEST_SCRATCH ?= $(shell scripts/test-scratch.sh)
 # DOSBox-X for the tests, into the build tree.
 test: built
 	@scripts/install-emulators.sh $(BUILD)
-	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	@cd $(BUILD) && $(if $(TEST_SCRATCH),OUTPOST_TEST_SCRATCH=$(TEST_SCRATCH)) ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: built
 	@scripts/bench.sh $(BUILD)

@@ -10,6 +10,8 @@
 # any install disagrees anywhere, or a runner could not judge one.
 #
 #   SEED=N COUNT=M [DIFFERENTIAL_DOSES="freedos msdos"] [DIFFERENTIAL_ONLY=PATTERN] differential.sh
+# The cases' disk images in the scratch folder make test chose, where it chose one.
+[ -n "${OUTPOST_TEST_SCRATCH:-}" ] && export TMPDIR=$OUTPOST_TEST_SCRATCH
 source "$(dirname "$0")/../host/lib.sh"
 source "$(dirname "$0")/../freedos/verdict_installs.sh"
 HERE="$(cd "$(dirname "$0")" && pwd)"

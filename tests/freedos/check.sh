@@ -29,7 +29,6 @@ for row in "${cases[@]}"; do
   names+=("$name")
   errorlevel_check "$status" COM1 el
   dir=$(new_freedos_case "$name" "C:" "CD \\MAIN" "OUTPOST /CHECK" "${EL_LINES[@]}" "${END_LINES[@]}")
-  put_tools "$dir"
   mkdir -p "$dir/c/MAIN" "$dir/c/BOARD"
   cp "$BUILD/OUTPOST.COM" "$BUILD/BBS.COM" "$dir/c/MAIN/"
   cp "$BUILD/BBS.COM" "$dir/c/BOARD/"
@@ -68,7 +67,6 @@ dir=$(new_freedos_case rules "C:" "CD \\" \
   "CD \\M" "OUTPOST" "IF ERRORLEVEL 1 ECHO launch failed> COM1" "CD > COM1" \
   "CALL C:\\T\\V" "ECHO after V> COM1" \
   "${END_LINES[@]}")
-put_tools "$dir"
 mkdir -p "$dir/c/B/BIN" "$dir/c/T/SUB" "$dir/c/M"
 dos_batch "$dir/c/B/BIN/X.BAT" "ECHO X from C:\\B\\BIN> COM1"
 dos_batch "$dir/c/T/Y.BAT" "ECHO Y from C:\\T> COM1"

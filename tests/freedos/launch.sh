@@ -19,7 +19,6 @@ names=()
 for row in "${cases[@]}"; do
   IFS='|' read -r name main board <<< "$row"
   dir=$(new_freedos_case "$name" "C:" "CALL RUN.BAT" "${END_LINES[@]}")
-  put_tools "$dir"
   two_drive_case "$dir" "$main" "$board"
   for drive in C D; do
     hard_disk "$dir" "$drive"

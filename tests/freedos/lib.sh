@@ -6,6 +6,8 @@
 #            (floppy.sh).
 #   msdos:   MS-DOS 4.00 with its own COMMAND.COM, the floppy kept among the
 #            test fixtures (OUTPOST_MSDOS_IMAGE names another); never skipped.
+# The cases' disk images in the scratch folder make test chose, where it chose one.
+[ -n "${OUTPOST_TEST_SCRATCH:-}" ] && export TMPDIR=$OUTPOST_TEST_SCRATCH
 source "$(dirname "${BASH_SOURCE[0]}")/floppy.sh"
 DOS=${OUTPOST_DOS:-freedos}
 case $DOS in
@@ -47,17 +49,31 @@ DISK_OFFSET=$((63 * 512))
 new_freedos_case() {
   local dir="$WORK/$1"; shift
   mkdir -p "$dir/c"
-  cp "$DOS_IMAGE" "$dir/A.IMG"
-  chmod u+w "$dir/A.IMG"
+  # The DOS's floppy with FDTOOL.COM on it, made once for all the cases.
+  local floppy="$WORK/.floppy.IMG"
+  if [ ! -f "$floppy" ]; then
+    cp "$DOS_IMAGE" "$floppy.new"
+    chmod u+w "$floppy.new"
+    mcopy -o -i "$floppy.new" "$BUILD/FDTOOL.COM" ::/
+    mv "$floppy.new" "$floppy"
+  fi
+  cp "$floppy" "$dir/A.IMG"
   dos_batch "$dir/AUTOEXEC.BAT" "@ECHO OFF" "A:\FDTOOL W" "ECHO boot> COM1" "$@"
   mcopy -o -i "$dir/A.IMG" "$dir/AUTOEXEC.BAT" ::/AUTOEXEC.BAT
-  mcopy -o -i "$dir/A.IMG" "$BUILD/FDTOOL.COM" ::/
   echo "$dir"
 }
 
-# hard_disk CASE LETTER: an empty hard disk C: or D: for CASE.
+# hard_disk CASE LETTER: an empty hard disk C: or D: for CASE, a copy (with
+# its holes) of the one blank disk made for all the cases.
 hard_disk() {
-  local image="$1/$2.IMG"
+  local blank="$WORK/.blank-disk.IMG"
+  [ -f "$blank" ] || { blank_disk "$blank.new" && mv "$blank.new" "$blank"; }
+  cp --sparse=always "$blank" "$1/$2.IMG"
+}
+
+# blank_disk IMAGE: the blank hard disk, partitioned and formatted.
+blank_disk() {
+  local image=$1
   /usr/bin/python3 - "$image" <<'PY'
 import struct, sys
 cylinders, heads, sectors, start = 32, 16, 63, 63
@@ -117,7 +133,6 @@ taken() {
 # on COM1, and a wait for a key that never comes, so nothing draws on the
 # screen before it is read.
 END_LINES=("A:\\FDTOOL F" "ECHO end> COM1" "PAUSE > NUL")
-put_tools() { mcopy -o -i "$1/A.IMG" "$BUILD/FDTOOL.COM" ::/; }
 
 # run_freedos_cases [run.py option...] -- CASE...: all at once, each in its own
 # qemu; a case that did not reach its end is a failed check. Prints each case's time.

@@ -12,7 +12,6 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name paragraphs status <<< "$row"
   errorlevel_check "$status" COM1 el
   dir=$(new_freedos_case "$name" "A:" "CD \\MAIN" "A:\\HOLDMEM $paragraphs" "${EL_LINES[@]}" "${END_LINES[@]}")
-  put_tools "$dir"
   mcopy -o -i "$dir/A.IMG" "$BUILD/HOLDMEM.COM" ::/
   printf 'A:\\MAIN\r\nA:\\BOARD\r\nBACK.BAT\r\n' > "$dir/OUTPOST.CFG"
   drop_file 2400 30 19 > "$dir/DOOR.SYS"

@@ -7,7 +7,6 @@ source "$(dirname "$0")/lib.sh"
 source "$FREEDOS_HERE/../dosbox/name_rows.sh"
 
 dir=$(new_freedos_case names "C:" "CD \\" "A:\\NAMES" 'CD C:\HALBERD2  ' 'CD > C:\CDOUT.TXT' "${made_lines[@]}" "${program_lines[@]}" "${END_LINES[@]}")
-put_tools "$dir"
 mcopy -o -i "$dir/A.IMG" "$BUILD/NAMES.COM" ::/
 hard_disk "$dir" C
 mkdir -p "$dir/c/HALBERD" "$dir/c/HALBERD2" "$dir/c/HALBERDMAIN"

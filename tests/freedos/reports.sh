@@ -17,7 +17,6 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name lines board number location <<< "$row"
   errorlevel_check "$number" COM1 el
   dir=$(new_freedos_case "$name" "A:" "CD \\MAIN" "OUTPOST" "${EL_LINES[@]}" "${END_LINES[@]}")
-  put_tools "$dir"
   printf 'A:\\MAIN\r\n%s\r\nBACK.BAT\r\n' "$board" > "$dir/OUTPOST.CFG"
   [ "$lines" -gt 0 ] && drop_file 2400 30 "$lines" > "$dir/DOOR.SYS"
   put "$dir" 'A:\MAIN' "$BUILD/OUTPOST.COM" "$dir/OUTPOST.CFG" $([ "$lines" -gt 0 ] && echo "$dir/DOOR.SYS")
@@ -36,7 +35,6 @@ main_dir="A:\\$(printf 'X%.0s' $(seq 251))"; caller=$(printf 'C%.0s' $(seq 254))
 errorlevel_check 61 COM1 el
 for name in full_none full_late; do
   dir=$(new_freedos_case "$name" "A:" "CD \\MAIN" "OUTPOST" "A:" "CD \\MAIN" "${EL_LINES[@]}" "${END_LINES[@]}")
-  put_tools "$dir"
   printf '%s\r\nA:\\BOARD\r\n%s\r\n' "$main_dir" "$caller" > "$dir/OUTPOST.CFG"
   drop_file "$speed" "$minutes" 19 > "$dir/DOOR.SYS"
   put "$dir" 'A:\MAIN' "$BUILD/OUTPOST.COM" "$dir/OUTPOST.CFG" "$dir/DOOR.SYS"

@@ -212,12 +212,33 @@ def sign_of_no_end(qmp, scratch, dos):
     return None
 
 
+def sparse_copy(source, target):
+    """A disk image copied with its holes: only the runs of data are read and
+    written. A hard disk is 16 MB of which a case uses some hundred KB, and a
+    whole copy costs more than the case's DOS does."""
+    with open(source, "rb") as src, open(target, "wb") as out:
+        size = os.fstat(src.fileno()).st_size
+        at = 0
+        while at < size:
+            try:
+                at = os.lseek(src.fileno(), at, os.SEEK_DATA)
+            except OSError:  # no data after AT
+                break
+            end = os.lseek(src.fileno(), at, os.SEEK_HOLE)
+            while at < end:
+                copied = os.copy_file_range(src.fileno(), out.fileno(), end - at, at, at)
+                if copied <= 0:
+                    raise OSError(f"copying {source}: nothing copied at {at}")
+                at += copied
+        out.truncate(size)
+
+
 def snapshot(qmp, case, run, word, scratch):
     """The disks and the screen as they are now, the machine halted meanwhile."""
     qmp.command("stop")
     for drive in ("A", "C", "D"):
         if os.path.exists(f"{case}/{drive}.IMG"):
-            shutil.copyfile(f"{run}/{drive}.IMG", f"{run}/{word}.{drive}.IMG")
+            sparse_copy(f"{run}/{drive}.IMG", f"{run}/{word}.{drive}.IMG")
     save_screen(qmp, f"{run}/{word}.SCREEN.DAT", scratch)
     qmp.command("cont")
 
@@ -232,14 +253,17 @@ def serial_lines(path):
 
 def stop(process, pid_file):
     """qemu by the id it wrote, then the timeout that started it (whose
-    process group holds nothing else)."""
+    process group holds nothing else). The timeout is given a moment to
+    collect qemu first, so that qemu's processor time is counted as this
+    runner's, where the test's figures see it."""
     try:
         with open(pid_file) as f:
             pid = int(f.read())
         with open(f"/proc/{pid}/cmdline", "rb") as f:
             if b"qemu-system-i386" in f.read():
                 os.kill(pid, signal.SIGKILL)
-    except (OSError, ValueError):
+                process.wait(timeout=2)
+    except (OSError, ValueError, subprocess.TimeoutExpired):
         pass
     try:
         os.killpg(process.pid, signal.SIGKILL)
@@ -310,7 +334,7 @@ def attempt(case, run, options, keys):
     for drive, interface in (("A", "floppy"), ("C", "ide"), ("D", "ide")):
         if not os.path.exists(f"{case}/{drive}.IMG"):
             continue
-        shutil.copyfile(f"{case}/{drive}.IMG", f"{run}/{drive}.IMG")
+        sparse_copy(f"{case}/{drive}.IMG", f"{run}/{drive}.IMG")
         readonly = ",readonly=on" if drive == "A" and options.readonly else ""
         index = {"A": 0, "C": 0, "D": 1}[drive]
         command += ["-drive", f"file={run}/{drive}.IMG,if={interface},index={index},format=raw{readonly}"]
@@ -400,19 +424,23 @@ def attempt(case, run, options, keys):
 
 
 def take_slot():
-    """A lock on one of the slot files, held until this runner ends."""
+    """A lock on one of the slot files, held until this runner ends. Only the
+    runner first in line looks for a free slot; the others wait their turn
+    asleep on the line's lock, as scores of runners may wait at once."""
     folder = os.environ.get("OUTPOST_QEMU_SLOTS") or f"/tmp/outpost-qemu-slots-{os.getuid()}"
     count = int(os.environ.get("OUTPOST_QEMU_AT_ONCE") or min(6, 2 * len(os.sched_getaffinity(0))))
     os.makedirs(folder, exist_ok=True)
-    while True:
-        for number in range(count):
-            slot = open(os.path.join(folder, str(number)), "a")
-            try:
-                fcntl.flock(slot, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                return slot
-            except BlockingIOError:
-                slot.close()
-        time.sleep(0.02)
+    with open(os.path.join(folder, "line"), "a") as line:
+        fcntl.flock(line, fcntl.LOCK_EX)
+        while True:
+            for number in range(count):
+                slot = open(os.path.join(folder, str(number)), "a")
+                try:
+                    fcntl.flock(slot, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    return slot
+                except BlockingIOError:
+                    slot.close()
+            time.sleep(0.01)
 
 
 def main():

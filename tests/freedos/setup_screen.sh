@@ -81,7 +81,6 @@ cases=(
 for row in "${cases[@]}"; do
   IFS='|' read -r name display mode columns <<< "$row"
   dir=$(new_freedos_case "$name" "A:" "CD \\MAIN" ${display:+"$display"} "ECHO ready> COM1" "OUTPOST" "${END_LINES[@]}")
-  put_tools "$dir"
   put "$dir" 'A:\MAIN' "$BUILD/OUTPOST.COM" "$BUILD/VIDEO.COM" "$BUILD/FDTOOL.COM"
 done
 run_freedos_cases --keys "$WORK/keys" -- columns80 columns40 mode7

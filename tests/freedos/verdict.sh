@@ -48,7 +48,6 @@ for i in "${!rows[@]}"; do
   install="$WORK/$case.install"
   case_lines "$(cat "$install/START")" "$(cat "$install/PATH")"
   dir=$(new_freedos_case "$case" "${CASE_LINES[@]}")
-  put_tools "$dir"
   rm -rf "${dir:?}/c"; cp -r "$install/c" "$dir/c"; [ -d "$install/d" ] && cp -r "$install/d" "$dir/d"
   for drive in $(fold -w1 < "$install/DRIVES"); do
     hard_disk "$dir" "$drive"
@@ -111,6 +110,22 @@ outcome_of() {
   fi
 }
 
+# Each disk as the check left it against the install's, byte for byte: all
+# of them in one run of same_images.py.
+pairs=() pair_names=()
+declare -A kept
+for i in "${!rows[@]}"; do
+  case=$(printf 'v%02d' "$i")
+  [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || continue
+  for drive in $(fold -w1 < "$WORK/$case.install/DRIVES"); do
+    pairs+=("$WORK/$case/$drive.IMG" "$WORK/$case/run/checked.$drive.IMG") pair_names+=("$case.$drive")
+  done
+done
+if [ "${#pairs[@]}" -gt 0 ]; then
+  mapfile -t answers < <(/usr/bin/python3 "$FREEDOS_HERE/same_images.py" "${pairs[@]}")
+  for i in "${!pair_names[@]}"; do kept[${pair_names[i]}]=${answers[i]:-}; done
+fi
+
 printf '%-56s %-16s %s\n' "install" "on $DOS_NAME" "the check" > "$WORK/summary"
 for i in "${!rows[@]}"; do
   read -r name outcome <<< "${rows[i]}"
@@ -129,7 +144,7 @@ for i in "${!rows[@]}"; do
   [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]; COM1: $serial_text"
   expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
   for drive in $(fold -w1 < "$install/DRIVES"); do
-    cmp -s "$WORK/$case/$drive.IMG" "$run/checked.$drive.IMG" && pass || fail "$name: the check changed drive $drive:"
+    [ "${kept[$case.$drive]:-}" == same ] && pass || fail "$name: the check changed drive $drive:"
   done
 
   # The hand-over: what the table says it does.

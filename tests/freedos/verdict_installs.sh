@@ -63,22 +63,34 @@ install_steps() {
 
 # host_path DIR DOS-PATH: the host file or folder of C:\X\Y under DIR.
 host_path() {
-  local drive=${2:0:1} rest=${2:3}
-  rest=${rest//\\//}
-  echo "$1/${drive,,}${rest:+/$rest}"
+  local path
+  host_path_into path "$1" "$2"
+  echo "$path"
 }
+
+# host_path_into VAR DIR DOS-PATH: host_path into VAR. Building an install
+# asks for a path at each step, and a subshell each time was most of it.
+host_path_into() {
+  local -n into_=$1
+  local drive_=${3:0:1} rest_=${3:3}
+  rest_=${rest_//\\//}
+  into_="$2/${drive_,,}${rest_:+/$rest_}"
+}
+
+# folder_for FILE: FILE's folder, made if it is missing.
+folder_for() { [ -d "${1%/*}" ] || mkdir -p "${1%/*}"; }
 
 # crlf_file FILE LINE...: a text file with CR LF line ends; the folder made first.
 crlf_file() {
   local file=$1; shift
-  mkdir -p "$(dirname "$file")"
+  folder_for "$file"
   printf '%s\r\n' "$@" > "$file"
 }
 
 # stand_in FILE LABEL: a copy of the stand-in board whose records name LABEL,
 # made once for each label in WORK.
 stand_in() {
-  mkdir -p "$(dirname "$1")"
+  folder_for "$1"
   [ -f "$WORK/RECBOARD.$2" ] || make_stand_in "$WORK/RECBOARD.$2" "$2"
   cp "$WORK/RECBOARD.$2" "$1"
 }
@@ -134,7 +146,7 @@ PY
 # SECOND (the second board's own folder), READONLY (files to make read-only,
 # one a line) and DRIVES (the drive letters the install uses).
 build_install() {
-  local dir=$1 name=$2 verb rest drive folder
+  local dir=$1 name=$2 verb rest drive folder at second_at start=""
   mkdir -p "$dir/c"
   echo . > "$dir/PATH"
   : > "$dir/READONLY"
@@ -144,45 +156,51 @@ build_install() {
       base)  # MAIN BOARD: the manual's install of section 4, with these two folders
         read -r main board <<< "$rest"
         drive=${main:0:2} folder=${main:2}
-        mkdir -p "$(host_path "$dir" "$main")"; cp "$BUILD/OUTPOST.COM" "$(host_path "$dir" "$main")/"
-        crlf_file "$(host_path "$dir" "$main")/OUTPOST.CFG" "$main" "$board" STARTBBS.BAT
-        crlf_file "$(host_path "$dir" "$main")/HANDOVER.BAT" "@ECHO OFF" "$drive" "CD $folder" OUTPOST \
+        host_path_into at "$dir" "$main"; host_path_into second_at "$dir" "$board"
+        mkdir -p "$at"; cp "$BUILD/OUTPOST.COM" "$at/"
+        crlf_file "$at/OUTPOST.CFG" "$main" "$board" STARTBBS.BAT
+        crlf_file "$at/HANDOVER.BAT" "@ECHO OFF" "$drive" "CD $folder" OUTPOST \
           "IF ERRORLEVEL 1 GOTO failed" OUTPOST.BAT ":failed" "$drive" "CD $folder" STARTBBS.BAT
-        crlf_file "$(host_path "$dir" "$main")/STARTBBS.BAT" "@ECHO OFF" "$drive" "CD $folder" BBS
-        stand_in "$(host_path "$dir" "$main")/BBS.COM" MAIN
-        stand_in "$(host_path "$dir" "$board")/BBS.COM" SECOND
-        echo "$main" > "$dir/START"; echo "$board" > "$dir/SECOND"
-        drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$(host_path "$dir" "$main")/DOOR.SYS" ;;
+        crlf_file "$at/STARTBBS.BAT" "@ECHO OFF" "$drive" "CD $folder" BBS
+        stand_in "$at/BBS.COM" MAIN
+        stand_in "$second_at/BBS.COM" SECOND
+        start=$main; echo "$main" > "$dir/START"; echo "$board" > "$dir/SECOND"
+        drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$at/DOOR.SYS" ;;
       start)  # FOLDER: the hand-over runs here; the main board wrote DOOR.SYS here
-        mkdir -p "$(host_path "$dir" "$rest")"
-        drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$(host_path "$dir" "$rest")/DOOR.SYS"
-        echo "$rest" > "$dir/START" ;;
+        host_path_into at "$dir" "$rest"
+        mkdir -p "$at"
+        drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$at/DOOR.SYS"
+        start=$rest; echo "$rest" > "$dir/START" ;;
       second) echo "$rest" > "$dir/SECOND" ;;  # FOLDER: the second board's own folder
       path) echo "$rest" > "$dir/PATH" ;;
       outpost)  # FOLDER: a copy of OUTPOST.COM there
-        mkdir -p "$(host_path "$dir" "$rest")"; cp "$BUILD/OUTPOST.COM" "$(host_path "$dir" "$rest")/" ;;
+        host_path_into at "$dir" "$rest"
+        mkdir -p "$at"; cp "$BUILD/OUTPOST.COM" "$at/" ;;
       cfg)  # LINE | LINE | LINE: OUTPOST.CFG of the start folder
-        fields "$rest"; crlf_file "$(host_path "$dir" "$(cat "$dir/START")")/OUTPOST.CFG" "${FIELDS[@]}" ;;
+        fields "$rest"; host_path_into at "$dir" "$start"; crlf_file "$at/OUTPOST.CFG" "${FIELDS[@]}" ;;
       bat)  # FILE | LINE ...: a batch file
-        fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}" ;;
+        fields "$rest"; host_path_into at "$dir" "${FIELDS[0]}"; crlf_file "$at" "${FIELDS[@]:1}" ;;
       batlf)  # FILE | LINE ...: a batch file with LF-only line ends
-        fields "$rest"; mkdir -p "$(dirname "$(host_path "$dir" "${FIELDS[0]}")")"
-        printf '%s\n' "${FIELDS[@]:1}" > "$(host_path "$dir" "${FIELDS[0]}")" ;;
+        fields "$rest"; host_path_into at "$dir" "${FIELDS[0]}"; folder_for "$at"
+        printf '%s\n' "${FIELDS[@]:1}" > "$at" ;;
       raw)  # FILE | PART ...: a file of its parts joined byte for byte, no line end added
-        raw_file "$(host_path "$dir" "${rest%% | *}")" "${rest#* | }" ;;
+        host_path_into at "$dir" "${rest%% | *}"; raw_file "$at" "${rest#* | }" ;;
       unended)  # FILE | LINE ...: a text file with CR LF between its lines, none after the last
-        fields "$rest"; crlf_file "$(host_path "$dir" "${FIELDS[0]}")" "${FIELDS[@]:1}"
-        truncate -s -2 "$(host_path "$dir" "${FIELDS[0]}")" ;;
+        fields "$rest"; host_path_into at "$dir" "${FIELDS[0]}"; crlf_file "$at" "${FIELDS[@]:1}"
+        truncate -s -2 "$at" ;;
       board)  # FILE LABEL: a stand-in board program
-        read -r file label <<< "$rest"; stand_in "$(host_path "$dir" "$file")" "$label" ;;
-      rm) rm -f "$(host_path "$dir" "$rest")" ;;
-      md) mkdir -p "$(host_path "$dir" "$rest")" ;;
+        read -r file label <<< "$rest"; host_path_into at "$dir" "$file"; stand_in "$at" "$label" ;;
+      rm) host_path_into at "$dir" "$rest"; rm -f "$at" ;;
+      md) host_path_into at "$dir" "$rest"; mkdir -p "$at" ;;
       readonly) echo "$rest" >> "$dir/READONLY" ;;
       empty-floppy-b) touch "$dir/EMPTY-FLOPPY-B" ;;  # the DOS runner's machine gets the drive
       *) echo "verdict_installs.txt, install $name: no step [$step]" >&2; return 1 ;;
     esac
   done < <(install_steps "$name")
-  (cd "$dir" && ls -d c d 2> /dev/null | tr -d '\n' | tr a-z A-Z) > "$dir/DRIVES"
+  local drives=""
+  [ -d "$dir/c" ] && drives+=C
+  [ -d "$dir/d" ] && drives+=D
+  printf '%s' "$drives" > "$dir/DRIVES"
 }
 
 # linux_check DIR NAME: install NAME built in DIR, then outpost --check run
