@@ -17,8 +17,10 @@ start_display() {
   echo "Xvfb did not start"; cat "$WORK/xvfb.log"; return 1
 }
 
-# The setup's first prompt: OUTPOST reads keys once it shows.
+# The setup's prompts; OUTPOST reads keys once the first shows.
 FIRST_PROMPT='Path to your HALBERD directory (default=C:\HALBERD): '
+BOARD_PROMPT='Path to your OUTPOST directory (Default=C:\HALBERD2): '
+BATCH_PROMPT='The name of the batchfile that calls up BBS.EXE in the Main board'
 
 # screen_shows TEXT: waits until the lowest row with ink in the DOSBox window
 # has the ink of TEXT's last row, TEXT laid out in DOSBOX_COLUMNS columns (80
@@ -77,3 +79,16 @@ dosbox_typing() {
 # took every one at 2 ms, also beside other DOSBox runs; three times that is the margin.
 typed() { xdotool type --delay 6 -- "$1"; }
 pressed() { xdotool key --delay 12 "$@"; }
+
+# answered PROMPT TEXT: TEXT typed at PROMPT four keys at a time, each group
+# once the screen shows the one before, then Return once the screen shows it
+# whole. A DOSBox slowed by other work drops keys that come faster than it
+# reads them; this way no more are under way at once than it holds.
+answered() {
+  local prompt=$1 text=$2 at
+  for ((at = 0; at < ${#text}; at += 4)); do
+    typed "${text:at:4}"
+    screen_shows "$prompt${text:0:at+4}" || return 1
+  done
+  pressed Return
+}

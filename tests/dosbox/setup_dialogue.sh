@@ -9,8 +9,6 @@ source "$(dirname "$0")/keys.sh"
 start_display || exit 1
 
 MAIN_PROMPT=$FIRST_PROMPT
-BOARD_PROMPT='Path to your OUTPOST directory (Default=C:\HALBERD2): '
-BATCH_PROMPT='The name of the batchfile that calls up BBS.EXE in the Main board'
 
 # Three answers typed with corrections: C:\MAIN, C:\BOARD and BACK.BAT. Each
 # group of keys is typed once the screen shows what the one before did (the

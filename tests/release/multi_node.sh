@@ -52,7 +52,11 @@ for n in 1 2; do
   mapfile -t typing < <(node $n "$answers")
   dos_batch "$c/SETUP$n.BAT" "@echo off" "CD \\HALBERD\\NODE$n" "echo ready> C:\\READY$n.TXT" "OUTPOST" \
     "$(errorlevel_lines 0 "C:\\SETUP$n.TXT")"
-  answer() { local line; for line in "${typing[@]}"; do typed "$line"; pressed Return; done; }
+  answer() {
+    answered "$FIRST_PROMPT" "${typing[0]}" && screen_shows "$BOARD_PROMPT" &&
+      answered "$BOARD_PROMPT" "${typing[1]}" && screen_shows "$BATCH_PROMPT" &&
+      answered "$BATCH_PROMPT" "${typing[2]}"
+  }
   dosbox_typing "$c" "SETUP$n.BAT" "$c/READY$n.TXT" answer
   expect_equal "node $n: the setup ended with status 0" exact "$(tr -d '\r ' 2> /dev/null < "$c/SETUP$n.TXT")"
   printf '%s\r\n' "${typing[@]}" > "$WORK/expected.cfg"
