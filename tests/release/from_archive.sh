@@ -26,7 +26,10 @@ expect_equal "the manual's copy lines" 3 "$(echo "$copies" | grep -c .)"
 mapfile -t copy_lines <<< "$copies"
 dos_batch "$c/RUN.BAT" "@echo off" "cd \\OUTPOST" "${copy_lines[@]}" "cd \\HALBERD" "echo ready> C:\\READY.TXT" \
   "OUTPOST" "$(errorlevel_lines 0 'C:\SETUP.TXT')" "HANDOVER.BAT"
-first_start() { pressed Return; pressed Return; typed 'STARTBBS.BAT'; pressed Return; }
+first_start() {
+  pressed Return && screen_shows "$BOARD_PROMPT" && pressed Return && screen_shows "$BATCH_PROMPT" &&
+    answered "$BATCH_PROMPT" STARTBBS.BAT
+}
 dosbox_typing "$c" RUN.BAT "$c/READY.TXT" first_start
 
 expect_equal "the first start: status 0" exact "$(tr -d '\r ' < "$c/SETUP.TXT" 2>/dev/null)"
