@@ -427,8 +427,8 @@ bool readBatchLine(int32_t& place, TextView& text) {
     }
     place = static_cast<int32_t>(offset);
     if (!freeCom) return true;
-    // A CR is dropped but for the file's last byte, and one that ends the
-    // buffer brings the byte after it in.
+    // Each CR is dropped, and so moves the place one byte on, but for the
+    // file's last byte, which FreeCOM's runtime keeps.
     for (int last = 0; offset < window; ++offset) {
         int byte = nextByte();
         if (byte < 0) {
