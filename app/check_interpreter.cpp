@@ -353,15 +353,15 @@ LineResult runLine(TextView line, bool wholePath, Location at) {
     return result;
 }
 
-bool isLabel(TextView line, TextView label) {
-    CommandLine command = parseCommandLine(line);
+namespace {
+
+// Whether the line, split, is the label's (":END" for "end"), in any case.
+bool isLabel(const CommandLine& command, TextView label) {
     if (command.kind != CommandKind::label || command.word.length != label.length) return false;
     uint16_t i = 0;
     while (i < label.length && upperCase(label.bytes[i]) == upperCase(command.word.bytes[i])) ++i;
     return i == label.length;
 }
-
-namespace {
 
 void openBatch(TextView name) { openChannel(name, text("i"), channelRecordLength, onlyChannel, stepCheckStartBatch); }
 
@@ -419,7 +419,7 @@ bool readBatchLine(int32_t& place, TextView& text) {
         text = TextView{batchLine, length};
         CommandLine command = parseCommandLine(text);
         if (labelLength != 0) {
-            if (isLabel(text, TextView{label, labelLength})) labelLength = 0;
+            if (isLabel(command, TextView{label, labelLength})) labelLength = 0;
             continue;
         }
         if (command.kind != CommandKind::nothing && command.kind != CommandKind::label) break;

@@ -66,9 +66,6 @@ struct LineResult {
 // 8.3 as DOS cuts them. Failures of DOS calls are reported at `at`.
 LineResult runLine(TextView line, bool wholePath, Location at);
 
-// Whether the line, run now, names this label (":END" for "end").
-bool isLabel(TextView line, TextView label);
-
 // What a walk of batch files meets that the check judges: a program started,
 // from the batch file `from`; or a CALL deeper than checkCallDepth, whose
 // program is not known. True ends the walk there.

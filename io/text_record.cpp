@@ -200,10 +200,6 @@ void skipLines(int16_t number, uint16_t lines, Location at) {
     (void)takeLines(channelForUse(number, "I", at), lines, at);
 }
 
-bool atEndOfText(int16_t number, Location at) {
-    return peekByte(channelForUse(number, "I", at), at) == endOfData;
-}
-
 int takeByte(int16_t number, Location at) {
     Channel& channel = channelForUse(number, "I", at);
     int byte = peekByte(channel, at);

@@ -22,9 +22,6 @@ StringValue readLine(int16_t channel, Location at);
 // errors, and keeps nothing of it.
 void skipLines(int16_t channel, uint16_t lines, Location at);
 
-// True when the next read of the input channel would find no more data.
-bool atEndOfText(int16_t channel, Location at);
-
 // The next byte of an input channel, taken; -1 at the end of its data (the
 // file's end, or a 1Ah).
 int takeByte(int16_t channel, Location at);
