@@ -177,6 +177,42 @@ TEST(SkipLines, PassesWhatReadLineWouldGiveAndKeepsNothing) {
     }
 }
 
+// The bytes from an offset, one at a time: each block read anew after the
+// seek, the end of data at the file's end and at a 1Ah, whichever comes first.
+TEST(TakeByte, ReadsFromWhereTheChannelWasSoughtToTheEndOfData) {
+    std::string bytes(300, 'a');
+    bytes[129] = 'B';  // in the second block
+    bytes[200] = '\x1a';
+    struct Case {
+        uint32_t offset;
+        std::string taken;  // up to the end of data
+    } cases[] = {{129, "B" + std::string(70, 'a')}, {199, "a"}, {0, std::string(129, 'a') + "B" + std::string(70, 'a')}};
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::putFile("C:\\T.TXT", bytes);
+        std::string taken;
+        int afterEnd = 0;
+        Outcome outcome = runStep([&] {
+            openChannel(text("t.txt"), text("i"), 128, 1, 1);
+            (void)takeByte(1, 2);  // the first block read, and a byte of it taken
+            seekChannel(1, c.offset, 3);
+            for (int byte; (byte = takeByte(1, 4)) >= 0;) taken += static_cast<char>(byte);
+            afterEnd = takeByte(1, 5);
+        });
+        EXPECT_EQ(outcome.error, 0) << c.offset;
+        EXPECT_EQ(taken, c.taken) << c.offset;
+        EXPECT_EQ(afterEnd, -1) << c.offset;
+    }
+    fake::reset();
+    fake::putFile("C:\\T.TXT", "xy");
+    std::string all;
+    (void)runStep([&] {
+        openChannel(text("t.txt"), text("i"), 128, 1, 1);
+        for (int byte; (byte = takeByte(1, 2)) >= 0;) all += static_cast<char>(byte);
+    });
+    EXPECT_EQ(all, "xy");  // a file with no 1Ah ends at its end
+}
+
 TEST(WriteItem, WritesValuesAsTheyStandAndOneDosWriteEach) {
     fake::reset();
     Outcome outcome = runStep([] {
