@@ -42,11 +42,10 @@ declare -A outcome status traps
 # than the hand-over took (the runner accepts status 1 for a good one there).
 declare -A conditional
 # each_trap_conditional TEXT: the runner's trap text (its trap lines and the
-# "  if CONDITION holds" lines under them, joined) has traps, and an IF's
-# way under each.
+# "  if CONDITION holds" lines under them, joined by blanks) has traps, and an
+# IF's way under each: split back into its lines, the runners' own rule.
 each_trap_conditional() {
-  awk '{ n = split($0, trap, "Trap: "); if (n < 2) exit 1
-         for (i = 2; i <= n; i++) if (trap[i] !~ / if .* (holds|fails)/) exit 1 }' <<< "$1"
+  [ "$(verdict_status "$(sed 's/ Trap: /\nTrap: /g; s/   if /\n  if /g' <<< " $1")" good)" == 1 ]
 }
 # The DOSes side by side: run.py keeps the qemus of all of them within its bound.
 for dos in "${doses[@]}"; do
