@@ -58,6 +58,12 @@ BOOT_SECONDS = 20   # a boot takes about 1.2 s alone; many side by side take lon
 ATTEMPTS = 3
 KEY_SECONDS = 10    # for a key to reach the BIOS keyboard buffer
 LOOK_SECONDS = 0.1  # between looks at the screen of a case that shows no end
+# How long qemu holds each key down before it lets go. The DOS polls for
+# keys flat out while it waits for one, so every millisecond a key is held
+# is a millisecond of the guest spinning: at 20 ms the setup's 60 keys cost
+# seven times the processor time they cost at 2 ms. The press and the release
+# both wait in qemu's queue for the guest, so none is lost this short.
+KEY_HOLD_MS = 2
 
 
 class BootFailed(Exception):
@@ -159,7 +165,7 @@ def type_keys(qmp, keys, scratch):
                 raise CaseFailed("the BIOS keyboard buffer stayed full")
             time.sleep(0.005)
             head, tail = buffer_pointers(qmp, scratch)
-        qmp.command("send-key", keys=[{"type": "qcode", "data": k} for k in combo], **{"hold-time": 20})
+        qmp.command("send-key", keys=[{"type": "qcode", "data": k} for k in combo], **{"hold-time": KEY_HOLD_MS})
         while buffer_pointers(qmp, scratch)[1] == tail:
             if time.monotonic() > deadline:
                 raise CaseFailed(f"key {'-'.join(combo)} never reached the BIOS buffer")
