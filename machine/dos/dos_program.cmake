@@ -77,6 +77,6 @@ endfunction()
 
 # The cap on OUTPOST.COM's size: 16 KB, a quarter of its one segment, which
 # leaves the rest to its data, string pool and stack within the 24 KB a run needs.
-set(OUTPOST_COM_CAP 20000)
+set(OUTPOST_COM_CAP 16384)
 add_dos_program(outpost_com OUTPUT ${CMAKE_BINARY_DIR}/OUTPOST.COM CAP ${OUTPOST_COM_CAP}
   SOURCES ${CMAKE_SOURCE_DIR}/machine/dos/main.cpp LINK outpost_core_dos)
