@@ -471,12 +471,17 @@ void walkBatch(TextView file, WalkTaker take) {
         openBatch(batch->name.view());
         for (;;) {
             TextView line;
+            int32_t from = batch->place;
             ended = !readBatchLine(batch->place, line);
             // MS-DOS's "Label not found" ends the CALLers' batch files too.
             if (ended && labelLength != 0 && dosRules.missingLabelEndsAll) batch = contexts;
             labelLength = 0;
             if (ended) break;
             result = runLine(line, true, stepCheckStartBatch);
+            // A command not found, read from the place it was read from
+            // (FreeCOM's count in a file of LF-only lines), is read and not
+            // found again and again: the walk's bound, met now.
+            if (result.ran == Ran::notFound && batch->place == from) linesRun = checkLines;
             ended = result.ran == Ran::program && take(Met::program, result.name, batch->name.view());
             if (ended) {
                 batch = contexts;

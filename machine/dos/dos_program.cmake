@@ -22,7 +22,9 @@ set(DOS_FLAGS
   -fipa-pta                           # pointer analysis across functions: fewer reloads
   -fno-tree-ch -fno-tree-loop-im      # no loop tests copied before loops, no code hoisted out of them,
   -fno-tree-scev-cprop                # no final values computed after loops: shorter
-  -fno-shrink-wrap -fno-caller-saves) # one save of registers per function, not one per path
+  -fno-shrink-wrap -fno-caller-saves  # one save of registers per function, not one per path
+  -fno-tree-loop-ivcanon              # no loop counters made up beside the program's own,
+  -fno-tree-copy-prop)                # and copies kept where they are: each shorter here
 
 # dos_objects(NAME SOURCES...): an object library of DOS code.
 function(dos_objects name)

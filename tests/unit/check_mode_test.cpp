@@ -405,6 +405,21 @@ TEST(CheckMode, ALineCutByMsDosCountsAsOneLineOfItsFile) {
     EXPECT_EQ(prepOpens, 2);  // found by the CALL's search, then read
 }
 
+// FreeCOM reads a file of LF-only lines from the wrong byte: after
+// "@ECHO OFF" it keeps the place of its last "F" and runs "F" for ever. The
+// check sees that line keep its place and stops there, with the trap the
+// walk's bound would give, instead of reading it to the bound.
+TEST(CheckMode, ALineNotFoundThatKeepsItsPlaceEndsTheWalkAtOnce) {
+    soundInstall();
+    put("C:\\HALBERD\\STARTBBS.BAT", "@ECHO OFF\nC:\nCD \\HALBERD\nBBS\n");
+    Outcome check = runWholeProgram();
+    EXPECT_EQ(check.status, 1) << screenText();
+    EXPECT_NE(screenText().find("\nTrap: starts no program: STARTBBS.BAT\n"), std::string::npos) << screenText();
+    int seeks = 0;
+    for (const std::string& call : fake::calls()) seeks += call == "seek start";
+    EXPECT_LT(seeks, 10);  // a seek for each line read
+}
+
 // DOS failing to give a drive's current folder is no answer about the
 // install: the report with DOS's error, whichever drive it was asked of.
 TEST(CheckMode, AFailedDriveFolderGetsTheReport) {
