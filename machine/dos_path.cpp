@@ -15,22 +15,24 @@ void dropTrailingBlanks(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
-// The part as DOS takes it: the blanks at the end of its name and at the end
-// of its extension count for nothing ("DOOR  .SYS  " is DOOR.SYS, as both
-// FreeDOS and DOSBox find it). A part that starts with a blank or a dot is
-// taken as it stands: the two disagree on "  " and "..  ". Beyond eight bytes
-// of name and three of extension DOS drops the rest: MD HALBERDMAIN makes
-// HALBERDM, and CD HALBERDMAIN finds it. A name with a blank or a second dot
-// in it is left whole: what DOS makes of it is not known.
+// The part as DOS takes it: cut to eight bytes of name and three of
+// extension (MD HALBERDMAIN makes HALBERDM, and CD HALBERDMAIN finds it),
+// then the blanks at the end of each count for nothing, as the kernels'
+// padded names make them: "DOOR  .SYS  " and "DOOR    X.SYS" are DOOR.SYS,
+// "HALBERD  XYZ" is HALBERD. A part that starts with a blank or a dot is
+// taken as it stands, and one with a second dot is not cut: DOS finds no
+// such name.
 std::string asDosTakesIt(const std::string& part) {
     if (part.empty() || part[0] == ' ' || part[0] == '.') return part;
     std::size_t dot = part.find('.');
     std::string name = part.substr(0, dot), extension = dot == std::string::npos ? "" : part.substr(dot);
+    if (extension.find('.', 1) == std::string::npos) {
+        name = name.substr(0, 8);
+        extension = extension.substr(0, 4);
+    }
     dropTrailingBlanks(name);
     dropTrailingBlanks(extension);
-    if (name.find(' ') != std::string::npos || extension.find_first_of(" .", 1) != std::string::npos)
-        return name + extension;
-    return name.substr(0, 8) + extension.substr(0, 4);
+    return name + extension;
 }
 
 }  // namespace

@@ -121,39 +121,8 @@ uint16_t walkFolders(const dospath::Resolved& where, std::size_t keep, std::stri
     return 0;
 }
 
-// A name as DOS takes it before it looks: its name cut to 8 bytes and its
-// extension to 3 (MD C:\HALBERDMAIN makes C:\HALBERDM, which CD C:\HALBERDMAIN
-// then finds), the blanks the cut leaves at its end counting for nothing as
-// the kernels' padded names make them. A name that starts with a dot or a
-// blank, or has a second dot, is left as it stands: DOS finds no such name.
-std::string cutToEightThree(const std::string& part) {
-    if (part.empty() || part[0] == '.' || part[0] == ' ') return part;
-    std::size_t dot = part.find('.');
-    if (dot == std::string::npos) return part.substr(0, 8);
-    if (part.find('.', dot + 1) != std::string::npos) return part;
-    return part.substr(0, std::min<std::size_t>(dot, 8)) + part.substr(dot, 4);
-}
-
-// The path with each name typed in it cut as DOS cuts it; the current
-// directories it is taken from are in the names found on the drive already.
-std::string cutNames(const char* dosPath) {
-    std::string path = dosPath, cut, part;
-    std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
-    cut = path.substr(0, start);
-    for (std::size_t i = start; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\' && path[i] != '/') {
-            part += path[i];
-            continue;
-        }
-        cut += cutToEightThree(part);
-        if (i < path.size()) cut += path[i];
-        part.clear();
-    }
-    return cut;
-}
-
 dospath::Resolved resolved(const char* dosPath) {
-    dospath::Resolved where = dospath::resolve(cutNames(dosPath), currentDrive, currentDirs);
+    dospath::Resolved where = dospath::resolve(dosPath, currentDrive, currentDirs);
     if (where.ok && driveAt(where.drive).path.empty()) where.ok = false;
     return where;
 }

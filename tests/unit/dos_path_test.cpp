@@ -70,7 +70,9 @@ TEST(DosPath, TrailingBlanksOfANameAndOfItsExtensionCountForNothing) {
         {"HALBERD2 \\", true, {"HALBERD", "HALBERD2"}},
         {"  C:\\HALBERD2", true, {"HALBERD", "  C:", "HALBERD2"}},  // a leading blank stays
         {"HAL BERD", true, {"HALBERD", "HAL BERD"}},
-        {"DOOR. SYS", true, {"HALBERD", "DOOR. SYS"}},
+        {"DOOR. SYS", true, {"HALBERD", "DOOR. SY"}},  // the blank is the extension's first byte
+        {"HALBERD  XYZ", true, {"HALBERD", "HALBERD"}},  // cut to eight, then its blanks dropped
+        {"DOOR    X.SYS", true, {"HALBERD", "DOOR.SYS"}},
         {"DOOR.SYS. ", true, {"HALBERD", "DOOR.SYS."}},
         {"\\HALBERD\\  \\DOOR.SYS", true, {"HALBERD", "  ", "DOOR.SYS"}},  // found by no name
         {"..  \\X", true, {"HALBERD", "..  ", "X"}},
