@@ -56,7 +56,7 @@ done
 wait
 for dos in "${doses[@]}"; do
   # A runner that skips (77) is a failure here: this test is never skipped.
-  [ "$(cat "$WORK/$dos.status")" == 77 ] && fail "the $dos runner skipped: $(tail -1 "$WORK/$dos.log")"
+  [ "$(<"$WORK/$dos.status")" == 77 ] && fail "the $dos runner skipped: $(tail -1 "$WORK/$dos.log")"
   # The runner's summary: NAME OUTCOME STATUS TRAPS..., one row per install it judged.
   while read -r name actual check rest; do
     [ -n "${name:-}" ] || continue

@@ -115,9 +115,10 @@ put() {
   mcopy -o -i "$image" "$@" "::$path/"
 }
 
-# put_tree CASE DRIVE: the host folder CASE/c (or d) as the drive's files.
+# put_tree CASE DRIVE [FROM]: the host folder CASE/c (or d), or FROM/c, as
+# the drive's files.
 put_tree() {
-  local entries=("$1/${2,,}"/*)
+  local entries=("${3:-$1}/${2,,}"/*)
   [ -e "${entries[0]}" ] && mcopy -s -i "$(image_of "$1" "$2")" "${entries[@]}" ::/
   return 0
 }
@@ -148,7 +149,7 @@ run_freedos_cases() {
   done
   wait
   for case in "$@"; do
-    if [ "$(cat "$WORK/$case.status")" == 0 ]; then pass; else
+    if [ "$(<"$WORK/$case.status")" == 0 ]; then pass; else
       fail "$case: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"
       echo "  the screen then:"; screen_text "$WORK/$case/run/SCREEN.DAT" 2> /dev/null | grep -a '^|.*[^ |]' | tail -8
     fi

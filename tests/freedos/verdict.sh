@@ -46,12 +46,12 @@ for i in "${!rows[@]}"; do
   case=$(printf 'v%02d' "$i")
   build_install "$WORK/$case.install" "$name" || { fail "$name: the install"; continue; }
   install="$WORK/$case.install"
-  case_lines "$(cat "$install/START")" "$(cat "$install/PATH")"
+  case_lines "$(<"$install/START")" "$(<"$install/PATH")"
   dir=$(new_freedos_case "$case" "${CASE_LINES[@]}")
-  rm -rf "${dir:?}/c"; cp -r "$install/c" "$dir/c"; [ -d "$install/d" ] && cp -r "$install/d" "$dir/d"
-  for drive in $(fold -w1 < "$install/DRIVES"); do
+  drives_of "$install"
+  for drive in "${DRIVE_LETTERS[@]}"; do
     hard_disk "$dir" "$drive"
-    put_tree "$dir" "$drive"
+    put_tree "$dir" "$drive" "$install"
   done
   while read -r file; do
     file_path=${file:2}
@@ -66,8 +66,10 @@ done
 # run_at_most N CASE...: the cases through run.py, N at a time.
 run_at_most() {
   local limit=$1 case; shift
+  local running=0
   for case in "$@"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$limit" ]; do wait -n; done
+    if [ "$running" -ge "$limit" ]; then wait -n; running=$((running - 1)); fi
+    running=$((running + 1))
     { read -r -a extra < "$WORK/$case.options"
       timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
       echo $? > "$WORK/$case.status"; } &
@@ -116,8 +118,9 @@ pairs=() pair_names=()
 declare -A kept
 for i in "${!rows[@]}"; do
   case=$(printf 'v%02d' "$i")
-  [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || continue
-  for drive in $(fold -w1 < "$WORK/$case.install/DRIVES"); do
+  [ -f "$WORK/$case.status" ] && [ "$(<"$WORK/$case.status")" == 0 ] || continue
+  drives_of "$WORK/$case.install"
+  for drive in "${DRIVE_LETTERS[@]}"; do
     pairs+=("$WORK/$case/$drive.IMG" "$WORK/$case/run/checked.$drive.IMG") pair_names+=("$case.$drive")
   done
 done
@@ -131,7 +134,7 @@ for i in "${!rows[@]}"; do
   read -r name outcome <<< "${rows[i]}"
   case=$(printf 'v%02d' "$i") install="$WORK/$(printf 'v%02d' "$i").install"
   run="$WORK/$case/run"
-  [ "$(cat "$WORK/$case.status" 2> /dev/null)" == 0 ] || {
+  [ -f "$WORK/$case.status" ] && [ "$(<"$WORK/$case.status")" == 0 ] || {
     fail "$name: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"; continue; }
   serial_text=$(serial "$case")
   file_text "$run/serial.txt" > "$WORK/$case.serial"
@@ -143,15 +146,16 @@ for i in "${!rows[@]}"; do
   # and the disks untouched.
   [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]; COM1: $serial_text"
   expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
-  for drive in $(fold -w1 < "$install/DRIVES"); do
+  drives_of "$install"
+  for drive in "${DRIVE_LETTERS[@]}"; do
     [ "${kept[$case.$drive]:-}" == same ] && pass || fail "$name: the check changed drive $drive:"
   done
 
   # The hand-over: what the table says it does.
   # A hand-over that never ended: the sign of it the runner saw on its screen.
   round=""
-  [ -e "$run/NOEND" ] && round=$(cat "$run/NOEND")
-  actual=$(outcome_of "$WORK/$case.serial" "$(cat "$install/SECOND")" "$(cat "$install/START")" "$round")
+  [ -e "$run/NOEND" ] && round=$(<"$run/NOEND")
+  actual=$(outcome_of "$WORK/$case.serial" "$(<"$install/SECOND")" "$(<"$install/START")" "$round")
   if [ "$actual" == "$outcome" ]; then pass; else
     fail "$name: the hand-over: expected [$outcome], got [$actual]; COM1:"; sed 's/^/    /' "$WORK/$case.serial"
   fi

@@ -157,7 +157,7 @@ build_install() {
         read -r main board <<< "$rest"
         drive=${main:0:2} folder=${main:2}
         host_path_into at "$dir" "$main"; host_path_into second_at "$dir" "$board"
-        mkdir -p "$at"; cp "$BUILD/OUTPOST.COM" "$at/"
+        folder_for "$at/"; cp "$BUILD/OUTPOST.COM" "$at/"
         crlf_file "$at/OUTPOST.CFG" "$main" "$board" STARTBBS.BAT
         crlf_file "$at/HANDOVER.BAT" "@ECHO OFF" "$drive" "CD $folder" OUTPOST \
           "IF ERRORLEVEL 1 GOTO failed" OUTPOST.BAT ":failed" "$drive" "CD $folder" STARTBBS.BAT
@@ -168,14 +168,14 @@ build_install() {
         drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$at/DOOR.SYS" ;;
       start)  # FOLDER: the hand-over runs here; the main board wrote DOOR.SYS here
         host_path_into at "$dir" "$rest"
-        mkdir -p "$at"
+        folder_for "$at/"
         drop_file "$CALLER_SPEED" "$CALLER_MINUTES" 31 > "$at/DOOR.SYS"
         start=$rest; echo "$rest" > "$dir/START" ;;
       second) echo "$rest" > "$dir/SECOND" ;;  # FOLDER: the second board's own folder
       path) echo "$rest" > "$dir/PATH" ;;
       outpost)  # FOLDER: a copy of OUTPOST.COM there
         host_path_into at "$dir" "$rest"
-        mkdir -p "$at"; cp "$BUILD/OUTPOST.COM" "$at/" ;;
+        folder_for "$at/"; cp "$BUILD/OUTPOST.COM" "$at/" ;;
       cfg)  # LINE | LINE | LINE: OUTPOST.CFG of the start folder
         fields "$rest"; host_path_into at "$dir" "$start"; crlf_file "$at/OUTPOST.CFG" "${FIELDS[@]}" ;;
       bat)  # FILE | LINE ...: a batch file
@@ -203,6 +203,15 @@ build_install() {
   printf '%s' "$drives" > "$dir/DRIVES"
 }
 
+# drives_of DIR: the install's drive letters (its DRIVES) into the array
+# DRIVE_LETTERS, without a process for each install.
+drives_of() {
+  local letters="" k
+  read -r letters < "$1/DRIVES" || true  # no line end after them
+  DRIVE_LETTERS=()
+  for ((k = 0; k < ${#letters}; k++)); do DRIVE_LETTERS+=("${letters:k:1}"); done
+}
+
 # linux_check DIR NAME: install NAME built in DIR, then outpost --check run
 # where its hand-over starts, with the install's drives and PATH. Sets
 # CHECK_OUTPUT and CHECK_STATUS, and CHECK_KEPT to yes when the tree is as it
@@ -215,8 +224,8 @@ linux_check() {
   local drives=(OUTPOST_DRIVE_C="$dir/c")
   [ -d "$dir/d" ] && drives+=(OUTPOST_DRIVE_D="$dir/d")
   before=$(tree_state "$dir")
-  CHECK_OUTPUT=$(cd "$(host_path "$dir" "$(cat "$dir/START")")" &&
-    env "${drives[@]}" OUTPOST_PATH="$(cat "$dir/PATH")" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
+  CHECK_OUTPUT=$(cd "$(host_path "$dir" "$(<"$dir/START")")" &&
+    env "${drives[@]}" OUTPOST_PATH="$(<"$dir/PATH")" timeout 20 "$OUTPOST" --check < /dev/null 2>&1)
   CHECK_STATUS=$?
   CHECK_KEPT=no
   [ "$before" == "$(tree_state "$dir")" ] && CHECK_KEPT=yes

@@ -51,7 +51,7 @@ make_board() {
 # drop_file SPEED MINUTES LINES [LINE-END]: a door.sys.
 drop_file() {
   local end="${4:-\r\n}" line
-  for line in $(seq 1 "$3"); do
+  for ((line = 1; line <= $3; line++)); do
     case $line in
       2) printf "%s$end" "$1" ;;
       19) printf "%s$end" "$2" ;;
@@ -97,7 +97,7 @@ start_outpost() {
    echo $? > "$WORK/$name.status") &
 }
 OUTPOST_WRAP=()
-collect() { output=$(cat "$WORK/$1.out"); status=$(cat "$WORK/$1.status"); }
+collect() { output=$(<"$WORK/$1.out"); status=$(<"$WORK/$1.status"); }
 
 # A script that ran no check fails: whatever it names was not tried.
 finish() {
