@@ -141,13 +141,12 @@ run_freedos_cases() {
   local options=() case
   while [ "$1" != "--" ]; do options+=("$1"); shift; done; shift
   for case in "$@"; do
-    local extra=()
-    [ -f "$WORK/$case.options" ] && read -r -a extra < "$WORK/$case.options"
-    { timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${options[@]}" "${extra[@]}" \
-        > "$WORK/$case.run.log" 2>&1
-      echo $? > "$WORK/$case.status"; } &
-  done
-  wait
+    local extra=""
+    [ -f "$WORK/$case.options" ] && extra=$(<"$WORK/$case.options")
+    echo "$WORK/$case ${options[*]} $extra"
+  done > "$WORK/cases.list"
+  timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" --many "$WORK/cases.list" "$#" > "$WORK/runner.log" 2>&1 ||
+    fail "the $DOS_NAME runner: $(tail -3 "$WORK/runner.log")"
   for case in "$@"; do
     if [ "$(<"$WORK/$case.status")" == 0 ]; then pass; else
       fail "$case: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"

@@ -39,6 +39,12 @@ processors this runner may use, at most 6), counted by locks on the files of
 the folder OUTPOST_QEMU_SLOTS (the tests set it in their build folder): a case
 waits for a free one before its boot, and its times start then.
 Status: 0 the case ran to its end; 1 it did not (the reason on stderr).
+
+    run.py --many LISTING AT-ONCE
+
+runs the cases of LISTING, one a line (CASE and its options as above), in
+this one runner, AT-ONCE of them under way at a time; each case's lines go
+to CASE.run.log and its status to CASE.status.
 """
 import argparse
 import contextlib
@@ -53,6 +59,7 @@ import socket
 import subprocess
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 BOOT_SECONDS = 20   # a boot takes about 1.2 s alone; many side by side take longer
 ATTEMPTS = 3
@@ -328,7 +335,7 @@ def save_machine(qmp, state):
         qmp.command("cont")
 
 
-def attempt(case, run, options, keys):
+def attempt(case, run, options, keys, out):
     if os.path.isdir(run):
         shutil.rmtree(run)
     os.makedirs(run)
@@ -414,7 +421,7 @@ def attempt(case, run, options, keys):
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)
                 with open(f"{run}/NOEND", "w") as f:
                     f.write(f"{sign or ''}\n")
-                print(f"note: no end; sign: {sign or f'none within {options.no_end_after} s'}")
+                print(f"note: no end; sign: {sign or f'none within {options.no_end_after} s'}", file=out, flush=True)
                 break
             if time.monotonic() > deadline or process.poll() is not None:
                 save_screen(qmp, f"{run}/SCREEN.DAT", scratch)  # for a look at where it stopped
@@ -430,9 +437,11 @@ def attempt(case, run, options, keys):
 
 
 def take_slot():
-    """A lock on one of the slot files, held until this runner ends. Only the
-    runner first in line looks for a free slot; the others wait their turn
-    asleep on the line's lock, as scores of runners may wait at once."""
+    """A lock on one of the slot files, held while the file is open (the
+    case's run). Only the runner first in line looks for a free slot; the
+    others wait their turn asleep on the line's lock, as scores of runners
+    may wait at once. Each opening of a file is a lock of its own, so the
+    cases of one runner wait for each other as for those of another."""
     folder = os.environ.get("OUTPOST_QEMU_SLOTS") or f"/tmp/outpost-qemu-slots-{os.getuid()}"
     count = int(os.environ.get("OUTPOST_QEMU_AT_ONCE") or min(6, 2 * len(os.sched_getaffinity(0))))
     os.makedirs(folder, exist_ok=True)
@@ -449,9 +458,7 @@ def take_slot():
             time.sleep(0.01)
 
 
-def main():
-    # A runner stopped by the test's timeout still stops its qemu (finally).
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("case failed: the runner was stopped"))
+def case_options(arguments):
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
     parser.add_argument("--readonly", action="store_true")
@@ -462,23 +469,65 @@ def main():
     parser.add_argument("--dos", choices=["freedos", "msdos"], default="freedos")
     parser.add_argument("--cold", action="store_true")
     parser.add_argument("--empty-floppy-b", action="store_true")
-    options = parser.parse_args()
+    return parser.parse_args(arguments)
+
+
+def run_case(arguments, out, err):
+    """The case ARGUMENTS name, as one runner's command line gives it, in a
+    qemu slot of its own; its lines to OUT and ERR. Its status."""
+    options = case_options(arguments)
     case = os.path.abspath(options.case)
-    keys = keys_from(options.keys) if options.keys else []
-    slot = take_slot()  # noqa: F841 (held while this runner lives)
-    for number in range(1, ATTEMPTS + 1):
-        try:
-            boot, rest = attempt(case, f"{case}/run", options, keys)
-            print(f"time: boot {boot:.2f} s, case {rest:.2f} s, attempt {number}")
-            return 0
-        except BootFailed as failure:
-            print(f"note: attempt {number} did not boot: {failure}", file=sys.stderr)
-            options.cold = True  # the next attempt boots afresh, whatever failed
-        except CaseFailed as failure:
-            print(f"case failed: {failure}", file=sys.stderr)
-            return 1
-    print(f"case failed: no boot in {ATTEMPTS} attempts", file=sys.stderr)
+    try:
+        keys = keys_from(options.keys) if options.keys else []
+    except CaseFailed as failure:
+        print(f"case failed: {failure}", file=err, flush=True)
+        return 1
+    with take_slot():
+        for number in range(1, ATTEMPTS + 1):
+            try:
+                boot, rest = attempt(case, f"{case}/run", options, keys, out)
+                print(f"time: boot {boot:.2f} s, case {rest:.2f} s, attempt {number}", file=out, flush=True)
+                return 0
+            except BootFailed as failure:
+                print(f"note: attempt {number} did not boot: {failure}", file=err, flush=True)
+                options.cold = True  # the next attempt boots afresh, whatever failed
+            except CaseFailed as failure:
+                print(f"case failed: {failure}", file=err, flush=True)
+                return 1
+    print(f"case failed: no boot in {ATTEMPTS} attempts", file=err, flush=True)
     return 1
+
+
+def run_many(listing, at_once):
+    """Each line of LISTING a case and its options, at most AT_ONCE of them
+    under way at a time, all in this one runner: a runner for each case cost
+    as much processor time as a third of a case's qemu. Each case's lines go
+    to CASE.run.log and its status to CASE.status, beside its folder."""
+    with open(listing) as f:
+        cases = [line.split() for line in f.read().splitlines() if line.strip()]
+
+    def one(arguments):
+        folder = os.path.abspath(arguments[0])
+        with open(f"{folder}.run.log", "w") as log:
+            try:
+                status = run_case(arguments, log, log)
+            except Exception as failure:  # noqa: BLE001 (one case's fault is its own failure)
+                print(f"case failed: {failure!r}", file=log, flush=True)
+                status = 1
+        with open(f"{folder}.status", "w") as f:
+            f.write(f"{status}\n")
+
+    with ThreadPoolExecutor(max_workers=at_once) as pool:
+        list(pool.map(one, cases))
+    return 0
+
+
+def main():
+    # A runner stopped by the test's timeout still stops its qemu (finally).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("case failed: the runner was stopped"))
+    if sys.argv[1:2] == ["--many"]:
+        return run_many(sys.argv[2], int(sys.argv[3]))
+    return run_case(sys.argv[1:], sys.stdout, sys.stderr)
 
 
 if __name__ == "__main__":

@@ -63,18 +63,13 @@ for i in "${!rows[@]}"; do
   names+=("$case")
 done
 
-# run_at_most N CASE...: the cases through run.py, N at a time.
+# run_at_most N CASE...: the cases through one run.py, N at a time; each
+# case's lines in CASE.run.log, its status in CASE.status.
 run_at_most() {
   local limit=$1 case; shift
-  local running=0
-  for case in "$@"; do
-    if [ "$running" -ge "$limit" ]; then wait -n; running=$((running - 1)); fi
-    running=$((running + 1))
-    { read -r -a extra < "$WORK/$case.options"
-      timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" "$WORK/$case" "${extra[@]}" > "$WORK/$case.run.log" 2>&1
-      echo $? > "$WORK/$case.status"; } &
-  done
-  wait
+  for case in "$@"; do echo "$WORK/$case $(<"$WORK/$case.options")"; done > "$WORK/cases.list"
+  timeout -k 2 1800 /usr/bin/python3 "$FREEDOS_HERE/run.py" --many "$WORK/cases.list" "$limit" > "$WORK/runner.log" 2>&1 ||
+    fail "the $DOS_NAME runner: $(tail -3 "$WORK/runner.log")"
 }
 run_at_most "$AT_ONCE" "${names[@]}"
 
