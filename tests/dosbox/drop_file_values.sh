@@ -28,6 +28,7 @@ cases=(
   'tab_inside;19200\t8N1;4\t5;-'
 )
 
+names=()
 for row in "${cases[@]}"; do
   IFS=';' read -r name speed minutes location <<< "$row"
   c=$(new_case "$name")/c
@@ -50,9 +51,9 @@ for row in "${cases[@]}"; do
   dos_batch "$c/MAIN/CALLING.BAT" "OUTPOST" "${EL_LINES[@]}" "cd> C:\\WHERE.TXT" "OUTPOST.BAT"
   dos_batch "$c/RUN.BAT" "@echo off" "cd \\MAIN" "CALL CALLING.BAT" "cd \\" "SCRDUMP"
   (cd "$c" && find . -type f | sort) > "$WORK/$name.before"
-  run_dosbox_case "$WORK/$name" &
+  names+=("$WORK/$name")
 done
-wait
+run_dosbox_cases "${names[@]}"
 
 for row in "${cases[@]}"; do
   IFS=';' read -r name speed minutes location <<< "$row"

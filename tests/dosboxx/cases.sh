@@ -27,6 +27,29 @@ run_dosbox_case() {
   echo $? > "$case/dosbox.status"
 }
 
+# run_dosbox_cases CASE...: each case's C:\RUN.BAT in turn in one DOSBox
+# 0.74, its drives mounted before it, the screen cleared first, and
+# unmounted after it. DOSBox spends its first 0.6 s on its splash screen,
+# flat out, whatever it runs: more than a case takes. The commands go into
+# the configuration's [autoexec], which has no bound (DOSBox takes eleven
+# -c at most). Each case's dosbox.status is the one DOSBox's.
+run_dosbox_cases() {
+  local case conf="$WORK/dosbox-cases.conf"
+  { cat "$WORK/dosbox.conf"
+    for case in "$@"; do
+      echo "mount c \"$case/c\""
+      [ -d "$case/d" ] && echo "mount d \"$case/d\""
+      printf '%s\n' "c:" "cls" "call RUN.BAT" "z:" "mount -u c"
+      [ -d "$case/d" ] && echo "mount -u d"
+    done
+    echo "exit"; } > "$conf"
+  mkdir -p "$WORK/home"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$WORK/home" \
+    timeout -k 2 120 dosbox -conf "$conf" > "$WORK/dosbox-cases.log" 2>&1
+  local status=$?
+  for case in "$@"; do echo "$status" > "$case/dosbox.status"; done
+}
+
 # expect_dosbox_ran CASE: the case's DOSBox (run_dosbox_case, perhaps in the
 # background) ran and ended by itself.
 expect_dosbox_ran() {
