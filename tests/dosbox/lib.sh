@@ -3,6 +3,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../host/lib.sh"
 chmod 0755 "$WORK"
 
+# cycles=auto, DOSBox's own default: a real-mode program runs at 3000
+# cycles a millisecond and DOSBox sleeps the rest, where cycles=max spins a
+# processor flat out while the dialogue waits for its keys.
 dosbox_conf() {
   cat > "$WORK/dosbox.conf" <<CONF
 [sdl]
@@ -14,7 +17,7 @@ machine=svga_s3
 frameskip=0
 [cpu]
 core=normal
-cycles=max
+cycles=auto
 [mixer]
 nosound=true
 [speaker]
