@@ -500,9 +500,9 @@ def run_case(arguments, out, err):
 
 def run_many(listing, at_once):
     """Each line of LISTING a case and its options, at most AT_ONCE of them
-    under way at a time, all in this one runner: a runner for each case cost
-    as much processor time as a third of a case's qemu. Each case's lines go
-    to CASE.run.log and its status to CASE.status, beside its folder."""
+    under way at a time, all in this one runner: a Python started for each
+    case cost 0.04 processor-seconds of its own. Each case's lines go to
+    CASE.run.log and its status to CASE.status, beside its folder."""
     with open(listing) as f:
         cases = [line.split() for line in f.read().splitlines() if line.strip()]
 
@@ -523,7 +523,8 @@ def run_many(listing, at_once):
 
 
 def main():
-    # A runner stopped by the test's timeout still stops its qemu (finally).
+    # A runner stopped by the test's timeout still stops its qemu (finally);
+    # with --many, the qemus of the other cases end at their own timeouts.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("case failed: the runner was stopped"))
     if sys.argv[1:2] == ["--many"]:
         return run_many(sys.argv[2], int(sys.argv[3]))
