@@ -5,7 +5,11 @@
 // the host may type it as soon as it has seen the line before; "W" sends "wait"
 // to COM1 and then waits for a key as K does: the host may save the machine
 // there and start it again later on other disks (run.py), so the key is
-// followed by a disk reset, which drops every sector DOS kept of the disks.
+// followed by a disk reset, which drops every sector DOS kept of the disks;
+// "E" sends "end" to COM1 and waits for keys for ever, so that nothing draws
+// on the screen before the host reads it: one program start for what were
+// three batch lines, and the wait at the BIOS, where the machine idles, not
+// in DOS's PAUSE, which polls the keyboard flat out.
 #include "machine/dos/dos_program.hpp"
 #include "machine/dos/interrupts.hpp"
 #include "machine/machine.hpp"
@@ -16,10 +20,10 @@ namespace {
 void waitForKey() { asm volatile("int $0x16" : : "a"(0x0000) : "memory", "cc"); }
 void resetDisks() { asm volatile("int $0x21" : : "a"(0x0D00) : "memory", "cc"); }
 
-void sendWait() {
+void sendLine(const char* line, uint16_t length) {
     machine::DosResult port = machine::openFile("COM1", machine::Access::write);
     if (port.failed) return;
-    (void)machine::writeFile(static_cast<uint16_t>(port.value), "wait\r\n", 6);
+    (void)machine::writeFile(static_cast<uint16_t>(port.value), line, length);
     (void)machine::closeFile(static_cast<uint16_t>(port.value));
 }
 
@@ -35,8 +39,12 @@ extern "C" void dosProgramMain() {
         }
         if (letter == 'F') resetDisks();
         if (letter == 'K') waitForKey();
+        if (letter == 'E') {
+            sendLine("end\r\n", 5);
+            for (;;) waitForKey();
+        }
         if (letter == 'W') {
-            sendWait();
+            sendLine("wait\r\n", 6);
             waitForKey();
             resetDisks();
         }

@@ -130,10 +130,10 @@ taken() {
   RUN=1 mcopy -n -i "$(RUN=1 image_of "$1" "${2:0:1}")" "::${path//\\//}" "$3" 2> /dev/null || true
 }
 
-# The batch lines that end every case: DOS's buffers written out, then "end"
+# The batch line that ends every case: DOS's buffers written out, then "end"
 # on COM1, and a wait for a key that never comes, so nothing draws on the
-# screen before it is read.
-END_LINES=("A:\\FDTOOL F" "ECHO end> COM1" "PAUSE > NUL")
+# screen before it is read (FDTOOL FE).
+END_LINES=("A:\\FDTOOL FE")
 
 # run_freedos_cases [run.py option...] -- CASE...: all at once, each in its own
 # qemu; a case that did not reach its end is a failed check. Prints each case's time.
