@@ -131,15 +131,18 @@ for i in "${!rows[@]}"; do
   run="$WORK/$case/run"
   [ -f "$WORK/$case.status" ] && [ "$(<"$WORK/$case.status")" == 0 ] || {
     fail "$name: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"; continue; }
-  serial_text=$(serial "$case")
   file_text "$run/serial.txt" > "$WORK/$case.serial"
-  status=$(sed -n 's/^check \(.*\)$/\1/p' "$WORK/$case.serial")
+  # The check's status, from its "check N" line on COM1 (each such line's, if more).
+  status=""
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ $line == "check "* ]] && status+=${status:+$'\n'}${line#check }
+  done < "$WORK/$case.serial"
   screen_text "$run/checked.SCREEN.DAT" | sed 's/^|//; s/ *|$//' > "$WORK/$case.screen"
   all_clear=$(grep -c -x -F 'No trap found.' "$WORK/$case.screen")
 
   # The check itself: a status of its own, the all-clear exactly with 0,
   # and the disks untouched.
-  [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]; COM1: $serial_text"
+  [[ $status == 0 || $status == 1 ]] && pass || fail "$name: the check's status [$status]; COM1: $(serial "$case")"
   expect_equal "$name: \"No trap found.\" exactly with status 0" "$([ "$status" == 0 ] && echo 1 || echo 0)" "$all_clear"
   drives_of "$install"
   for drive in "${DRIVE_LETTERS[@]}"; do
@@ -158,11 +161,15 @@ for i in "${!rows[@]}"; do
   # The verdict against it, and its lines as the table gives them.
   lines=$(verdict_lines "$WORK/$case.screen")
   want=$(verdict_status "$lines" "$outcome")
-  traps=$(grep -a -E '^(Trap:|  if )' "$WORK/$case.screen" | tr '\n' ' ')
+  # The summary's trap text: each trap line and each "  if" line under one, a blank after each.
+  traps=""
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ $line == "Trap:"* || $line == "  if "* ]] && traps+="$line "
+  done < "$WORK/$case.screen"
   expect_equal "$name: the verdict lines" "$(verdict_prints "$name" "$DOS")" "$lines"
   expect_equal "$name: the check's status against the hand-over ($actual; ${traps:-no trap line})" "$want" "$status"
   printf '%-56s %-16s %s %s\n' "$name" "$actual" "$status" "${traps:-No trap found.}" >> "$WORK/summary"
-  grep -h '^note:' "$WORK/$case.run.log" | sed "s/^/$name: /" || true
+  while IFS= read -r line || [ -n "$line" ]; do [[ $line == note:* ]] && echo "$name: $line"; done < "$WORK/$case.run.log"
 done
 cat "$WORK/summary"
 finish
