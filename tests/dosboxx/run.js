@@ -24,10 +24,13 @@ function emulatorsPath() {
   return require.resolve("emulators", { paths: [path.join(build, "emulators-node")] });
 }
 
+// cycles=auto, the emulator's own default: a real-mode program runs at 3000
+// cycles a millisecond and the emulator sleeps the rest, where cycles=max
+// spins a processor flat out for as long as a run lasts.
 const BASE_CONF = {
   sdl: { output: "surface", autolock: "false" },
   dosbox: { machine: "svga_s3", memsize: "16" },
-  cpu: { core: "normal", cputype: "386", cycles: "max" },
+  cpu: { core: "normal", cputype: "386", cycles: "auto" },
   mixer: { nosound: "true" },
   speaker: { pcspeaker: "false" },
   sblaster: { sbtype: "none" },
