@@ -135,20 +135,33 @@ taken() {
 # screen before it is read (FDTOOL FE).
 END_LINES=("A:\\FDTOOL FE")
 
-# run_freedos_cases [run.py option...] -- CASE...: all at once, each in its own
-# qemu; a case that did not reach its end is a failed check. Prints each case's time.
-run_freedos_cases() {
-  local options=() case
+# run_in_one_runner N [run.py option...] -- CASE...: the cases through one
+# run.py (--many), N under way at a time, each with those options and the
+# ones in its CASE.options; each case's lines in CASE.run.log, its status in
+# CASE.status. A runner that fails is a failed check.
+run_in_one_runner() {
+  local at_once=$1 options=() case; shift
   while [ "$1" != "--" ]; do options+=("$1"); shift; done; shift
   for case in "$@"; do
     local extra=""
     [ -f "$WORK/$case.options" ] && extra=$(<"$WORK/$case.options")
     echo "$WORK/$case ${options[*]} $extra"
   done > "$WORK/cases.list"
-  timeout -k 2 600 /usr/bin/python3 "$FREEDOS_HERE/run.py" --many "$WORK/cases.list" "$#" > "$WORK/runner.log" 2>&1 ||
+  timeout -k 2 1800 /usr/bin/python3 "$FREEDOS_HERE/run.py" --many "$WORK/cases.list" "$at_once" > "$WORK/runner.log" 2>&1 ||
     fail "the $DOS_NAME runner: $(tail -3 "$WORK/runner.log")"
+}
+
+# case_ran CASE: the case's run reached its end (run_in_one_runner).
+case_ran() { [ -f "$WORK/$1.status" ] && [ "$(<"$WORK/$1.status")" == 0 ]; }
+
+# run_freedos_cases [run.py option...] -- CASE...: all at once, each in its own
+# qemu; a case that did not reach its end is a failed check. Prints each case's time.
+run_freedos_cases() {
+  local options=() case
+  while [ "$1" != "--" ]; do options+=("$1"); shift; done; shift
+  run_in_one_runner "$#" "${options[@]}" -- "$@"
   for case in "$@"; do
-    if [ "$(<"$WORK/$case.status")" == 0 ]; then pass; else
+    if case_ran "$case"; then pass; else
       fail "$case: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"
       echo "  the screen then:"; screen_text "$WORK/$case/run/SCREEN.DAT" 2> /dev/null | grep -a '^|.*[^ |]' | tail -8
     fi

@@ -61,6 +61,8 @@ import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+from same_images import data_runs
+
 BOOT_SECONDS = 20   # a boot takes about 1.2 s alone; many side by side take longer
 ATTEMPTS = 3
 KEY_SECONDS = 10    # for a key to reach the BIOS keyboard buffer
@@ -231,13 +233,7 @@ def sparse_copy(source, target):
     whole copy costs more than the case's DOS does."""
     with open(source, "rb") as src, open(target, "wb") as out:
         size = os.fstat(src.fileno()).st_size
-        at = 0
-        while at < size:
-            try:
-                at = os.lseek(src.fileno(), at, os.SEEK_DATA)
-            except OSError:  # no data after AT
-                break
-            end = os.lseek(src.fileno(), at, os.SEEK_HOLE)
+        for at, end in data_runs(src.fileno(), size):
             while at < end:
                 copied = os.copy_file_range(src.fileno(), out.fileno(), end - at, at, at)
                 if copied <= 0:

@@ -63,15 +63,7 @@ for i in "${!rows[@]}"; do
   names+=("$case")
 done
 
-# run_at_most N CASE...: the cases through one run.py, N at a time; each
-# case's lines in CASE.run.log, its status in CASE.status.
-run_at_most() {
-  local limit=$1 case; shift
-  for case in "$@"; do echo "$WORK/$case $(<"$WORK/$case.options")"; done > "$WORK/cases.list"
-  timeout -k 2 1800 /usr/bin/python3 "$FREEDOS_HERE/run.py" --many "$WORK/cases.list" "$limit" > "$WORK/runner.log" 2>&1 ||
-    fail "the $DOS_NAME runner: $(tail -3 "$WORK/runner.log")"
-}
-run_at_most "$AT_ONCE" "${names[@]}"
+run_in_one_runner "$AT_ONCE" -- "${names[@]}"
 
 # same_folder A B: the two DOS folders are one (DOS names ignore case).
 same_folder() { [ "${1^^}" == "${2^^}" ]; }
@@ -113,7 +105,7 @@ pairs=() pair_names=()
 declare -A kept
 for i in "${!rows[@]}"; do
   case=$(printf 'v%02d' "$i")
-  [ -f "$WORK/$case.status" ] && [ "$(<"$WORK/$case.status")" == 0 ] || continue
+  case_ran "$case" || continue
   drives_of "$WORK/$case.install"
   for drive in "${DRIVE_LETTERS[@]}"; do
     pairs+=("$WORK/$case/$drive.IMG" "$WORK/$case/run/checked.$drive.IMG") pair_names+=("$case.$drive")
@@ -129,7 +121,7 @@ for i in "${!rows[@]}"; do
   read -r name outcome <<< "${rows[i]}"
   case=$(printf 'v%02d' "$i") install="$WORK/$(printf 'v%02d' "$i").install"
   run="$WORK/$case/run"
-  [ -f "$WORK/$case.status" ] && [ "$(<"$WORK/$case.status")" == 0 ] || {
+  case_ran "$case" || {
     fail "$name: the $DOS_NAME run: $(tail -3 "$WORK/$case.run.log")"; continue; }
   file_text "$run/serial.txt" > "$WORK/$case.serial"
   # The check's status, from its "check N" line on COM1 (each such line's, if more).

@@ -128,7 +128,7 @@ fields() {
 # <sp> a blank, <empty> nothing, and <N*X> N times X (a byte, or one of
 # the first four).
 raw_file() {
-  mkdir -p "$(dirname "$1")"
+  folder_for "$1"
   /usr/bin/python3 - "$1" "$2" <<'PY'
 import re, sys
 names = {"<cr>": b"\r", "<lf>": b"\n", "<eof>": b"\x1a", "<sp>": b" ", "<empty>": b""}
