@@ -17,12 +17,15 @@ sysops write it (drive and CD lines, labels and loops, IF lines, CALLed and chai
 files, EXIT, GOTO, long lines, its line ends, the board line's forms).
 
 Left out, because the check cannot know them by design and a trap there says nothing:
-IF ERRORLEVEL and string compares whose two ways end differently, PATH lines inside the
-batch files, programs other than the boards, a start batch that starts the main board in
-another folder than the hand-over's, DOOR.BAT and EVENT.BAT, a second-board folder two
-nodes share, a hand-over batch file that runs OUTPOST in another folder. Also left out: a
-second answer on B:, which on the test machines' single floppy drive makes DOS itself wait
-for a key ("Insert diskette for drive B:"), so that no run of it ends.
+PATH lines inside the batch files, programs other than the boards, a start batch that
+starts the main board in another folder than the hand-over's, DOOR.BAT and EVENT.BAT, a
+second-board folder two nodes share, a hand-over batch file that runs OUTPOST in another
+folder. Also left out: IF ERRORLEVEL and string compares whose two ways end differently,
+which the check follows both ways: a drawn install's boards always end with 0, so only
+one way would run, and the verdict table holds such installs with the second board
+ending each way. And a second answer on B:, which on the test machines' single floppy
+drive makes DOS itself wait for a key ("Insert diskette for drive B:"), so that no run of
+it ends.
 """
 import random
 import sys
